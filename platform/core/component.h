@@ -1,0 +1,68 @@
+#pragma once
+// Component: behaviour attached to a scene object. The engine calls the hooks below at fixed
+// points of a frame; none of them is ever called on a removed component or a destroyed object.
+
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/core/method_table.h"
+
+namespace derrick {
+
+class SceneObject;
+class World;
+
+// A finger on the screen, as the touch hooks see it.
+struct Touch {
+  int finger = 0;
+  Vec2 screen{};  // pixels, origin top left
+};
+
+class Component {
+ public:
+  Component() = default;
+  // Copies carry the settings (fields, enabled) but belong to no object until added.
+  Component(const Component& other) : enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  // After the component is attached and (for scene files) every object of the scene exists.
+  virtual void awake() {}
+  // Once, the first time the component is enabled while its object is active.
+  virtual void start() {}
+  virtual void update() {}
+  // When an enabled, started component is switched off.
+  virtual void onDisable() {}
+
+  // Touches that went down on this object's collider.
+  virtual void touchDown(const Touch&) {}
+  virtual void touchDrag(const Touch&) {}
+  virtual void touchUp(const Touch&) {}
+
+  // Trigger contacts of this object's collider, on fixed physics steps.
+  virtual void triggerEnter(SceneObject& other) { (void)other; }
+  virtual void triggerStay(SceneObject& other) { (void)other; }
+
+  // The methods other parts of the game may call on this component by name.
+  [[nodiscard]] virtual const MethodTable& methods() const;
+
+  [[nodiscard]] SceneObject& object() const { return *object_; }
+  [[nodiscard]] World& world() const;
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  [[nodiscard]] bool started() const { return started_; }
+  [[nodiscard]] bool removed() const { return removed_; }
+  // Enabled, not removed, on an object active in the hierarchy.
+  [[nodiscard]] bool live() const;
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool removed_ = false;
+  bool startQueued_ = false;
+};
+
+}  // namespace derrick

@@ -1,0 +1,112 @@
+#pragma once
+// The registry of component types: scene files create components by type name and set their
+// fields by field name; copying an object copies its components through it.
+//
+//   class ScrollScript : public Component {
+//    public:
+//     static void describe(Fields<ScrollScript>& f) { f("speed", &ScrollScript::speed); }
+//     Vec2 speed{3, 0};
+//   };
+//   DERRICK_COMPONENT(ScrollScript)   // in the .cpp, at namespace scope
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/scene_object.h"
+
+namespace derrick {
+
+enum class FieldKind { Float, Int, Bool, Text, Vec2, Vec3, Color, Object, Custom };
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Float;
+  std::function<void*(Component&)> address;  // where the value lives in a component
+  // Custom fields parse their own JSON; they return what is wrong, or an empty text.
+  std::function<std::string(Component&, const nlohmann::json&)> parse;
+};
+
+template <class T>
+class Fields {
+ public:
+  template <class V>
+  Fields& operator()(std::string name, V T::*member) {
+    list.push_back({std::move(name), kindOf<V>(),
+                    [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }, {}});
+    return *this;
+  }
+  // A field with its own reader (a curve, a list of clips): returns what is wrong, or "".
+  Fields& custom(std::string name, std::string (T::*reader)(const nlohmann::json&)) {
+    list.push_back({std::move(name), FieldKind::Custom, {},
+                    [reader](Component& c, const nlohmann::json& j) { return (static_cast<T&>(c).*reader)(j); }});
+    return *this;
+  }
+  std::vector<FieldInfo> list;
+
+ private:
+  template <class V>
+  static constexpr FieldKind kindOf() {
+    if constexpr (std::is_same_v<V, float>) return FieldKind::Float;
+    else if constexpr (std::is_same_v<V, int>) return FieldKind::Int;
+    else if constexpr (std::is_same_v<V, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_same_v<V, std::string>) return FieldKind::Text;
+    else if constexpr (std::is_same_v<V, Vec2>) return FieldKind::Vec2;
+    else if constexpr (std::is_same_v<V, Vec3>) return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<V, Color>) return FieldKind::Color;
+    else if constexpr (std::is_same_v<V, ObjectRef>) return FieldKind::Object;
+    else static_assert(sizeof(V) == 0, "Fields: use float, int, bool, std::string, Vec2, Vec3, Color or ObjectRef, or custom()");
+  }
+};
+
+struct ComponentType {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::unique_ptr<Component> (*create)() = nullptr;
+  std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+  std::vector<FieldInfo> fields;
+  [[nodiscard]] const FieldInfo* field(std::string_view fieldName) const {
+    for (const auto& f : fields)
+      if (f.name == fieldName) return &f;
+    return nullptr;
+  }
+};
+
+class ComponentRegistry {
+ public:
+  static void add(ComponentType type);
+  [[nodiscard]] static const ComponentType* byName(std::string_view name);
+  [[nodiscard]] static const ComponentType* byType(std::type_index type);
+  // A copy of the component's settings; the type must be registered.
+  [[nodiscard]] static std::unique_ptr<Component> clone(const Component& c);
+  [[nodiscard]] static std::vector<std::string> names();
+};
+
+template <class T>
+struct ComponentRegistration {
+  explicit ComponentRegistration(const char* name) {
+    static_assert(std::is_default_constructible_v<T>, "a registered component needs a default constructor");
+    ComponentType t;
+    t.name = name;
+    t.type = typeid(T);
+    t.create = [] { return std::unique_ptr<Component>(new T()); };
+    t.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+    if constexpr (requires(Fields<T>& f) { T::describe(f); }) {
+      Fields<T> f;
+      T::describe(f);
+      t.fields = std::move(f.list);
+    }
+    ComponentRegistry::add(std::move(t));
+  }
+};
+
+#define DERRICK_COMPONENT(T) \
+  static const ::derrick::ComponentRegistration<T> derrick_registration_##T{#T};
+
+}  // namespace derrick

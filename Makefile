@@ -1,0 +1,41 @@
+# On a fresh Debian 12 machine:
+#   make run     install what is missing, build the release preset, start the game
+#   make test    install what is missing, build the dev preset (Debug + ASan/UBSan), run every test
+# Also: make bench, make format, make clean.  JOBS=N overrides the parallelism.
+
+SHELL := /bin/bash
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SOURCE_DIRS := $(wildcard platform frame menus levels tests bench tools)
+
+.PHONY: run test bench format clean deps release dev
+
+deps:
+	@tools/install-deps
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+dev: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+run: release
+	./build/release/derrick
+
+test: dev
+	ctest --preset dev -j $(JOBS)
+
+bench: release
+	@if [ -x build/release/bench/derrick_bench ]; then \
+	  ./build/release/bench/derrick_bench; \
+	else \
+	  echo "bench: no benchmarks built yet (bench/ has no sources)"; \
+	fi
+
+format:
+	@tools/install-deps clang-format
+	find $(SOURCE_DIRS) -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+
+clean:
+	rm -rf build

@@ -9,6 +9,7 @@
 //   };
 //   DERRICK_COMPONENT(ScrollScript)   // in the .cpp, at namespace scope
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,13 @@
 
 namespace derrick {
 
+// What a custom field reader may need to know about the file it reads from.
+struct LoadContext {
+  std::filesystem::path sceneFile;  // as given, for messages
+  std::filesystem::path sceneDir;   // a level's own art lives beside its scene file
+  std::filesystem::path dataDir;    // the game's data root (shared assets)
+};
+
 enum class FieldKind { Float, Int, Bool, Text, Vec2, Vec3, Color, Object, Custom };
 
 struct FieldInfo {
@@ -30,7 +38,7 @@ struct FieldInfo {
   FieldKind kind = FieldKind::Float;
   std::function<void*(Component&)> address;  // where the value lives in a component
   // Custom fields parse their own JSON; they return what is wrong, or an empty text.
-  std::function<std::string(Component&, const nlohmann::json&)> parse;
+  std::function<std::string(Component&, const nlohmann::json&, const LoadContext&)> parse;
 };
 
 template <class T>
@@ -43,9 +51,11 @@ class Fields {
     return *this;
   }
   // A field with its own reader (a curve, a list of clips): returns what is wrong, or "".
-  Fields& custom(std::string name, std::string (T::*reader)(const nlohmann::json&)) {
+  Fields& custom(std::string name, std::string (T::*reader)(const nlohmann::json&, const LoadContext&)) {
     list.push_back({std::move(name), FieldKind::Custom, {},
-                    [reader](Component& c, const nlohmann::json& j) { return (static_cast<T&>(c).*reader)(j); }});
+                    [reader](Component& c, const nlohmann::json& j, const LoadContext& ctx) {
+                      return (static_cast<T&>(c).*reader)(j, ctx);
+                    }});
     return *this;
   }
   std::vector<FieldInfo> list;

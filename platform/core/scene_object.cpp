@@ -148,13 +148,13 @@ void SceneObject::rotateZ(float deg) {
   localEuler_ = (Quat::fromEuler(localEuler_) * Quat::axis(deg, 0, 0, 1)).euler();
 }
 
-Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
+Component& SceneObject::addComponent(std::unique_ptr<Component> component, bool wake) {
   assert(component && !component->object_ && "addComponent: give a new component that belongs to no object");
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
   if (!world_->isStandIn(*this)) {
-    c.awake();
+    if (wake) c.awake();
     if (c.enabled_ && activeInHierarchy()) world_->queueStart(c);
   }
   return c;

@@ -74,7 +74,8 @@ class SceneObject {
   T& get();
   template <class T, class... Args>
   T& add(Args&&... args);
-  Component& addComponent(std::unique_ptr<Component> component);
+  // wake: call awake() now; a scene being built wakes its components once every object exists.
+  Component& addComponent(std::unique_ptr<Component> component, bool wake = true);
   void remove(Component& component);
   template <class T>
   void remove() {

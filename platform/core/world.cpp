@@ -250,6 +250,12 @@ void World::loadSceneNow(int index) {
   trace("scene", {{"index", index}});
 }
 
+void World::requestQuit() {
+  if (quit_) return;
+  quit_ = true;
+  trace("quit", nlohmann::json::object());
+}
+
 void World::resetStandIn() {
   standInComponents_.clear();
   standIn_.reset(new SceneObject(*this, ObjectRef{}, "(missing)"));

@@ -126,6 +126,9 @@ class World {
   // kept alive stay) and builds the new one. Normally happens at the end of a frame.
   void loadSceneNow(int index);
   [[nodiscard]] int sceneIndex() const { return sceneIndex_; }
+  // The game asked to end; the main loop stops after this frame.
+  void requestQuit();
+  [[nodiscard]] bool quitRequested() const { return quit_; }
 
   // ---- systems ------------------------------------------------------------------------------
   template <class S>
@@ -171,6 +174,7 @@ class World {
   std::optional<int> pendingScene_;
   int sceneIndex_ = -1;
   bool strict_ = false;
+  bool quit_ = false;
   bool traceCalls_ = false;
   TraceSink* sink_ = nullptr;
 };

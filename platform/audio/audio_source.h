@@ -1,0 +1,56 @@
+#pragma once
+// AudioSource: a sound object's one clip. Whether it is playing is decided from the game's own
+// timeline (the clip's length against the game clock), so a headless run, which has no audio
+// device, answers it exactly as a window does; the mixer only follows.
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+
+namespace derrick {
+
+class AudioSource : public Component {
+ public:
+  static void describe(Fields<AudioSource>& f);
+
+  std::string clip;  // a name under the sounds folder, without ".wav"
+  float volume = 1.0f;
+  bool loop = false;
+  bool playOnStart = false;
+
+  void start() override;
+  // From the start, also when it is already playing.
+  void play();
+  void stop();
+  [[nodiscard]] bool isPlaying() const;
+  // Game seconds since the last play (0 when silent): where the mixer reads.
+  [[nodiscard]] double playhead() const;
+
+ private:
+  bool playing_ = false;
+  double startedAt_ = 0;
+  float length_ = 0;
+};
+
+// The lengths of the clips, read from their WAV headers once.
+class AudioClips : public System {
+ public:
+  explicit AudioClips(World& world);
+  void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); lengths_.clear(); }
+  [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+  // Seconds; a clip that is missing or unreadable is a data fault, and has length 0.
+  float length(const std::string& clip);
+
+ private:
+  World& world_;
+  std::filesystem::path folder_;
+  std::map<std::string, float> lengths_;
+};
+
+// Seconds of audio in a WAV file, or a negative value with the reason in why.
+float wavLength(const std::filesystem::path& file, std::string& why);
+
+}  // namespace derrick

@@ -1,0 +1,10 @@
+#pragma once
+// The base of every drag handle, so the automation can tell what a child can pick up.
+
+#include "platform/core/component.h"
+
+namespace derrick {
+
+class Draggable : public Component {};
+
+}  // namespace derrick

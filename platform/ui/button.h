@@ -1,0 +1,31 @@
+#pragma once
+// Button: a tappable object. The scene file binds its press (finger down) to a method of a
+// target object and, where needed, its release (finger up) to another; a non-zero argument is
+// passed to the press method. Touches arrive through the object's collider, so a button whose
+// collider is off does not react either.
+
+#include <string>
+
+#include "platform/core/registry.h"
+
+namespace derrick {
+
+class Button : public Component {
+ public:
+  static void describe(Fields<Button>& f);
+
+  ObjectRef target;  // whose components receive the calls; empty: the button's own object
+  std::string press;
+  std::string release;
+  int argument = 0;
+  bool tapEnabled = true;
+
+  void setTapEnabled(bool on) { tapEnabled = on; }
+  void touchDown(const Touch&) override;
+  void touchUp(const Touch&) override;
+
+ private:
+  SceneObject* receiver() const;
+};
+
+}  // namespace derrick

@@ -89,9 +89,8 @@ void Timers::fireDueCalls() {
     if (isOver(c.due, c.madeFrame)) firing_.push_back(c);
   if (firing_.empty()) return;
   std::erase_if(calls_, [this](const TimedCall& c) { return isOver(c.due, c.madeFrame); });
-  std::sort(firing_.begin(), firing_.end(), [](const TimedCall& a, const TimedCall& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
+  std::sort(firing_.begin(), firing_.end(),
+            [](const TimedCall& a, const TimedCall& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
   // By index and by copy: a call may drop later ones (their target goes null) or make new ones
   // (they go to calls_ and wait for a later frame).
   for (std::size_t i = 0; i < firing_.size(); ++i) {
@@ -164,8 +163,10 @@ void Timers::dropWhere(Drop drop) {
   for (RoutineEntry& e : routines_) {
     if (!e.handle || !drop(e.owner)) continue;
     // A running routine's frame is on the stack: its runner frees it once it suspends.
-    if (e.handle.promise().running) e.handle.promise().stopped = true;
-    else e.handle.destroy();
+    if (e.handle.promise().running)
+      e.handle.promise().stopped = true;
+    else
+      e.handle.destroy();
     e = {};
   }
 }

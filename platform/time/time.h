@@ -46,12 +46,12 @@ class [[nodiscard]] Routine {
 };
 
 struct Routine::promise_type {
-  World* world = nullptr;     // set when started
-  double due = 0.0;           // game time at which the current wait is over
+  World* world = nullptr;       // set when started
+  double due = 0.0;             // game time at which the current wait is over
   std::uint64_t waitFrame = 0;  // the frame the current wait was made in
-  bool running = false;       // its code is on the stack right now
-  bool stopped = false;       // stopped while running: freed once it suspends
-  std::exception_ptr error;   // thrown inside it; rethrown to whoever resumed it
+  bool running = false;         // its code is on the stack right now
+  bool stopped = false;         // stopped while running: freed once it suspends
+  std::exception_ptr error;     // thrown inside it; rethrown to whoever resumed it
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
   // Suspended until started, so the owner is known before any of its code runs.

@@ -112,9 +112,18 @@ TEST(Routine, WaitResumesOnTheFirstFrameAtWhichItsTimeHasPassed) {
     int frames;
   };
   const Case cases[] = {
-      {kFrame, 0.0f, 1},        {kFrame, kFrame / 2, 1},   {kFrame, kFrame, 1},  {kFrame, 3 * kFrame, 3},
-      {kFrame, 3 * kFrame + 0.001f, 4}, {kFrame, 0.1f, 6}, {0.1f, 0.3f, 3},      {0.1f, 0.25f, 3},
-      {0.02f, 0.05f, 3},        {0.25f, 1.0f, 4},          {0.5f, 0.01f, 1},     {1.0f / 30, 1.0f, 30},
+      {kFrame, 0.0f, 1},
+      {kFrame, kFrame / 2, 1},
+      {kFrame, kFrame, 1},
+      {kFrame, 3 * kFrame, 3},
+      {kFrame, 3 * kFrame + 0.001f, 4},
+      {kFrame, 0.1f, 6},
+      {0.1f, 0.3f, 3},
+      {0.1f, 0.25f, 3},
+      {0.02f, 0.05f, 3},
+      {0.25f, 1.0f, 4},
+      {0.5f, 0.01f, 1},
+      {1.0f / 30, 1.0f, 30},
   };
   for (const Case& c : cases) {
     Stage s;
@@ -170,8 +179,8 @@ TEST(Routine, StopAllFromInsideLetsTheCallerReachItsNextWaitOrEndAndNeverResumes
     startRoutine(p, stopper(p, thenWait));
     startRoutine(q, q.ticker(0.0f, "other"));
     s.frames(3);
-    EXPECT_EQ(s.take(), (Lines{"p:sibling@1", "p:goes on@1", "p:start@1", "q:other@1", "q:other@2",
-                               "p:resumed@2", "q:other@3"}))
+    EXPECT_EQ(s.take(),
+              (Lines{"p:sibling@1", "p:goes on@1", "p:start@1", "q:other@1", "q:other@2", "p:resumed@2", "q:other@3"}))
         << (thenWait ? "stopper waits after stopping" : "stopper ends after stopping");
     EXPECT_EQ(s.timers().liveRoutines(), 1u);
   }

@@ -66,16 +66,17 @@ enum class TweenKind { move, scale, rotate };
 // ---- a request ----------------------------------------------------------------------------------
 
 struct TweenRequest {
-  std::optional<float> x, y, z;      // single target coordinates; the others keep their start values
-  std::optional<Vec3> position;      // a whole target point (moves only)
-  bool islocal = false;              // move and rotate: relative to the parent (scale is always local)
-  std::optional<float> time, speed;  // give one: seconds, or units (degrees, scale units) per second
-  float delay = 0;                   // seconds before the request starts
+  // Every field has an initialiser, so designated initialisers may leave any of them out.
+  std::optional<float> x{}, y{}, z{};    // single target coordinates; the others keep their start values
+  std::optional<Vec3> position{};        // a whole target point (moves only)
+  bool islocal = false;                  // move and rotate: relative to the parent (scale is always local)
+  std::optional<float> time{}, speed{};  // give one: seconds, or units (degrees, scale units) per second
+  float delay = 0;                       // seconds before the request starts
   Ease easetype = Ease::easeOutExpo;
   LoopType looptype = LoopType::none;
-  std::string oncomplete;            // method sent by name at the end (of each cycle); empty: none
-  ObjectRef oncompletetarget;        // whose components receive it; empty: the tweened object
-  std::optional<int> oncompleteparams;
+  std::string oncomplete{};              // method sent by name at the end (of each cycle); empty: none
+  ObjectRef oncompletetarget{};          // whose components receive it; empty: the tweened object
+  std::optional<int> oncompleteparams{};
 };
 
 void moveTo(SceneObject& object, const TweenRequest& request);
@@ -134,7 +135,7 @@ struct LocalMove {
   float duration = 0;
   float delay = 0;
   Ease curve = Ease::linear;
-  std::function<void()> onDone;
+  std::function<void()> onDone{};
   // The component whose code onDone runs, if any: its removal, or its object's end, drops the move.
   const Component* owner = nullptr;
 };

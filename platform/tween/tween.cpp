@@ -113,7 +113,9 @@ void Tweens::begin(std::size_t index, SceneObject& object) {
   if (r.z) e.to.z = *r.z;
   if (e.kind == TweenKind::rotate)
     e.to = {rotationTarget(e.from.x, e.to.x), rotationTarget(e.from.y, e.to.y), rotationTarget(e.from.z, e.to.z)};
-  e.duration = r.time ? *r.time : (e.to - e.from).length() / *r.speed;
+  if (r.time) e.duration = *r.time;
+  else if (r.speed && *r.speed > 0) e.duration = (e.to - e.from).length() / *r.speed;
+  else e.duration = 0;  // a faulty request (asserted in add) ends at once rather than never
   e.started = true;
   e.elapsed = 0;
 }

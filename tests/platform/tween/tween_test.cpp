@@ -185,6 +185,16 @@ TEST(Tween, IdenticalReissueIsDroppedAndTheRunningRequestGoesOn) {
   frame(w);
   EXPECT_FLOAT_EQ(o.position().x, 4);
   EXPECT_EQ(r.done, 1);
+
+  // The same holds for a request still waiting out its delay.
+  TweenRequest later{.y = 1, .time = 1, .delay = 1};
+  moveTo(o, later);
+  frame(w);
+  moveTo(o, later);
+  EXPECT_EQ(tweenCount(o), 1u);
+  run(w, 0.75f);
+  EXPECT_TRUE(isTweening(o, TweenKind::move)) << "the first one's delay is over and it runs";
+  EXPECT_FLOAT_EQ(o.position().y, 0);
 }
 
 TEST(Tween, NewRequestReplacesTheStartedOneWithoutItsCompletion) {

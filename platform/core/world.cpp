@@ -121,6 +121,7 @@ bool World::send(SceneObject& target, std::string_view method, std::optional<int
   if (traceCalls_) trace("call", {{"object", target.name_}, {"method", method}});
   if (onCall) onCall(target, method);
   bool any = false;
+  ++dispatching_;
   for (std::size_t i = 0, n = target.components_.size(); i < n && !target.destroyed_; ++i) {
     Component& c = *target.components_[i];
     if (c.removed_) continue;
@@ -129,6 +130,7 @@ bool World::send(SceneObject& target, std::string_view method, std::optional<int
       m->call(c, argument.value_or(0));
     }
   }
+  --dispatching_;
   return any;
 }
 
@@ -138,7 +140,9 @@ bool World::call(Component& target, std::string_view method, std::optional<int> 
   if (onCall) onCall(*target.object_, method);
   const Method* m = target.methods().find(method);
   if (!m) return false;
+  ++dispatching_;
   m->call(target, argument.value_or(0));
+  --dispatching_;
   return true;
 }
 
@@ -235,6 +239,10 @@ void World::freeObject(SceneObject& o) {
 // ---- scenes ---------------------------------------------------------------------------------
 
 void World::loadSceneNow(int index) {
+  if (dispatching_ > 0) {
+    pendingScene_ = index;
+    return;
+  }
   pendingScene_.reset();
   for (auto& s : systems_)
     if (s) s->sceneEnding();

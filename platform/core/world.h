@@ -123,7 +123,8 @@ class World {
   void requestScene(int index) { pendingScene_ = index; }
   [[nodiscard]] std::optional<int> pendingScene() const { return pendingScene_; }
   // Ends every object, component, tween, timed call and routine of the current scene (objects
-  // kept alive stay) and builds the new one. Normally happens at the end of a frame.
+  // kept alive stay) and builds the new one. Normally happens at the end of a frame; asked from
+  // inside a call by name it waits for the frame's end, so no caller is freed under its feet.
   void loadSceneNow(int index);
   [[nodiscard]] int sceneIndex() const { return sceneIndex_; }
   // The game asked to end; the main loop stops after this frame.
@@ -175,6 +176,7 @@ class World {
   int sceneIndex_ = -1;
   bool strict_ = false;
   bool quit_ = false;
+  int dispatching_ = 0;  // calls by name on the stack
   bool traceCalls_ = false;
   TraceSink* sink_ = nullptr;
 };

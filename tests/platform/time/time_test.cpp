@@ -252,8 +252,9 @@ TEST(Timers, SceneEndDropsRoutinesAndTimedCallsAndTheNewSceneRunsItsOwn) {
   EXPECT_EQ(s.take(), (Lines{"scene1:tick@2", "scene1:tick@3", "scene1:tick@4", "scene1:tick@5", "scene1:tick@6"}));
   EXPECT_EQ(s.timers().pendingCalls(), 0u);
 
-  // A load requested by a routine happens at the frame's end; one done at once from a timed call
-  // or a routine must leave the timers sound too.
+  // A load requested by a routine happens at the frame's end, and so does one asked for at once
+  // from inside a timed call (the rest of that frame still belongs to the old scene); one done at
+  // once from a routine must leave the timers sound too.
   Probe& cur = *s.w.tryFind("scene1")->tryGet<Probe>();
   cur.onPing = [&] { s.w.loadSceneNow(2); };
   invoke(cur, "ping", 0.0f);
@@ -274,7 +275,8 @@ TEST(Timers, SceneEndDropsRoutinesAndTimedCallsAndTheNewSceneRunsItsOwn) {
   Probe& three = *s.w.tryFind("scene3")->tryGet<Probe>();
   startRoutine(three, requester(three));
   s.frames(2);
-  EXPECT_EQ(s.take(), (Lines{"scene1:ping@7", "scene2:tick@8", "scene3:tick@9", "scene4:tick@10"}));
+  EXPECT_EQ(s.take(), (Lines{"scene1:ping@7", "scene1:pong@7", "scene1:tick@7", "scene2:tick@8", "scene3:tick@9",
+                             "scene4:tick@10"}));
   EXPECT_EQ(s.timers().liveRoutines(), 1u);
 }
 

@@ -18,19 +18,52 @@ Vec2 perp(Vec2 a) { return {-a.y, a.x}; }
 // Frame times are floats: three frames of 0.02f must still owe three steps.
 constexpr double kStepSlack = 1e-6;
 
-bool hasBody(const SceneObject& o) {
-  for (const auto& p : o.components()) {
-    const Component& c = *p;
-    if (!c.removed() && typeid(c) == typeid(RigidBody)) return true;
+// The xy rows of a scene transform (columns (a, b) and (c, d), translation t) and its z.
+struct Planar {
+  float a = 1, b = 0, c = 0, d = 1;
+  Vec2 t{};
+  float z = 0, zScale = 1;
+  [[nodiscard]] Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + t.x, b * p.x + d * p.y + t.y}; }
+};
+
+// Most objects turn about z only, so their scene transform needs one sine and cosine per level
+// instead of the full 3D product; false when a turn about x or y is on the chain.
+bool planarTransform(const SceneObject& o, Planar& out) {
+  if (o.parent()) {
+    if (!planarTransform(*o.parent(), out)) return false;
+  } else {
+    out = Planar{};
   }
-  return false;
+  const Vec3 e = o.localEulerAngles();
+  if (e.x != 0 || e.y != 0) return false;
+  const Vec3 p = o.localPosition(), s = o.localScale();
+  float cs = 1, sn = 0;
+  if (e.z != 0) {
+    cs = std::cos(e.z * kDegToRad);
+    sn = std::sin(e.z * kDegToRad);
+  }
+  // Local linear part: columns (cs·sx, sn·sx) and (−sn·sy, cs·sy).
+  const Planar parent = out;
+  const float la = cs * s.x, lb = sn * s.x, lc = -sn * s.y, ld = cs * s.y;
+  out.a = parent.a * la + parent.c * lb;
+  out.b = parent.b * la + parent.d * lb;
+  out.c = parent.a * lc + parent.c * ld;
+  out.d = parent.b * lc + parent.d * ld;
+  out.t = parent.apply({p.x, p.y});
+  out.z = parent.z + parent.zScale * p.z;
+  out.zScale = parent.zScale * s.z;
+  return true;
 }
 
 }  // namespace
 
+// Scene files may wake a component again once the whole scene exists; register once.
 void BoxCollider::awake() {
-  // Scene files may wake a component again once the whole scene exists; register once.
   if (!registered_) world().system<Physics>().add(*this);
+}
+
+void RigidBody::awake() {
+  if (!registered_) world().system<Physics>().addBody(*this);
 }
 
 Physics::Physics(World& world) : world_(world) {}
@@ -51,15 +84,31 @@ void Physics::drop(BoxCollider& c) {
   if (it != colliders_.end() && *it == &c) colliders_.erase(it);
 }
 
+void Physics::addBody(RigidBody& b) {
+  b.registered_ = true;
+  const std::uint32_t slot = b.object().ref().slot;
+  if (slot >= bodies_.size()) bodies_.resize(slot + 1);
+  ++bodies_[slot];
+}
+
+void Physics::dropBody(RigidBody& b) {
+  if (!b.registered_) return;
+  b.registered_ = false;
+  --bodies_[b.object().ref().slot];
+}
+
+bool Physics::hasBody(const SceneObject& o) const {
+  const std::uint32_t slot = o.ref().slot;
+  return slot < bodies_.size() && bodies_[slot] > 0;
+}
+
 void Physics::objectDestroyed(SceneObject& o) {
-  for (const auto& p : o.components()) {
-    Component& c = *p;
-    if (typeid(c) == typeid(BoxCollider)) drop(static_cast<BoxCollider&>(c));
-  }
+  for (const auto& p : o.components()) componentRemoved(*p);
 }
 
 void Physics::componentRemoved(Component& c) {
   if (typeid(c) == typeid(BoxCollider)) drop(static_cast<BoxCollider&>(c));
+  if (typeid(c) == typeid(RigidBody)) dropBody(static_cast<RigidBody&>(c));
 }
 
 void Physics::sceneEnding() {
@@ -74,19 +123,20 @@ void Physics::sceneEnding() {
 
 bool Physics::makeProxy(BoxCollider& c, Proxy& out) {
   if (!c.live()) return false;
-  const Affine m = c.object().worldTransform();
-  const Vec3 o = m.apply({c.center.x, c.center.y, 0});
-  const Vec3 u = m.applyLinear({c.size.x * 0.5f, 0, 0});
-  const Vec3 v = m.applyLinear({0, c.size.y * 0.5f, 0});
+  Planar m;
+  if (!planarTransform(c.object(), m)) {
+    const Affine full = c.object().worldTransform();
+    m = {full.cx.x, full.cx.y, full.cy.x, full.cy.y, {full.t.x, full.t.y}, full.t.z, 1};
+  }
   out.collider = &c;
-  out.o = {o.x, o.y};
-  out.u = {u.x, u.y};
-  out.v = {v.x, v.y};
+  out.o = m.apply(c.center);
+  out.u = Vec2{m.a, m.b} * (c.size.x * 0.5f);
+  out.v = Vec2{m.c, m.d} * (c.size.y * 0.5f);
   if (std::fabs(cross(out.u, out.v)) < 1e-12f) return false;
   const Vec2 ext{std::fabs(out.u.x) + std::fabs(out.v.x), std::fabs(out.u.y) + std::fabs(out.v.y)};
   out.lo = out.o - ext;
   out.hi = out.o + ext;
-  out.z = m.t.z;
+  out.z = m.z;
   out.trigger = c.isTrigger;
   return true;
 }

@@ -46,7 +46,16 @@ class BoxCollider final : public Component {
   bool registered_ = false;
 };
 
-class RigidBody final : public Component {};
+class RigidBody final : public Component {
+ public:
+  RigidBody() = default;
+  RigidBody(const RigidBody& other) : Component(other) {}
+  void awake() override;
+
+ private:
+  friend class Physics;
+  bool registered_ = false;
+};
 
 class Physics : public System {
  public:
@@ -74,6 +83,7 @@ class Physics : public System {
 
  private:
   friend class BoxCollider;
+  friend class RigidBody;
   // A collider's box in scene space this step: centre o and half edges u, v (a parallelogram
   // once parents scale unevenly), with its bounding box.
   struct Proxy {
@@ -95,6 +105,9 @@ class Physics : public System {
 
   void add(BoxCollider& c);
   void drop(BoxCollider& c);
+  void addBody(RigidBody& b);
+  void dropBody(RigidBody& b);
+  [[nodiscard]] bool hasBody(const SceneObject& o) const;
   [[nodiscard]] static bool makeProxy(BoxCollider& c, Proxy& out);
   void findContacts();
   void deliver();
@@ -103,6 +116,7 @@ class Physics : public System {
   World& world_;
   std::vector<BoxCollider*> colliders_;  // in id order
   std::uint32_t nextId_ = 1;
+  std::vector<std::uint16_t> bodies_;  // rigid bodies per object slot, read every step
   double accumulator_ = 0;
   std::uint64_t stepCount_ = 0;
   std::uint64_t epoch_ = 0;  // counts scene ends, so a delivery can tell its scene is gone

@@ -67,6 +67,9 @@ TEST_F(PhysicsTest, OverlapRaisesEnterOnBothObjectsThenStayOnLaterSteps) {
   bit.setPosition({0, 0, 0});
   physics.step();
   EXPECT_EQ(heard(spot), (Strings{"enter col", "stay col", "enter col"})) << "leaving and coming back enters again";
+  spot.remove<RigidBody>();
+  physics.step();
+  EXPECT_EQ(heard(spot).size(), 3u) << "without its rigid body the pair raises nothing";
 }
 
 TEST_F(PhysicsTest, OnlyPairsWithATriggerAndARigidBodyRaiseContacts) {
@@ -148,6 +151,9 @@ TEST_F(PhysicsTest, CollidersScaleTurnAndMoveWithTheirParents) {
   parent.setLocalScale({4, 1, 1});
   parent.setEulerAngles({0, 0, 90});
   check({{{3, 4.9f, 0}, true}, {{3.4f, 4, 0}, false}, {{7, 0, 0}, false}}, "turned");
+  // A half turn about y flips the box like a negative x scale.
+  parent.setEulerAngles({0, 180, 0});
+  check({{{-1, 0, 0}, true}, {{7, 0, 0}, false}}, "flipped about y");
 }
 
 TEST_F(PhysicsTest, SwitchedOffOrInactiveCollidersTakeNoPartAndAreNotHit) {
@@ -267,15 +273,21 @@ TEST_F(PhysicsTest, SceneEndedByATriggerHandlerStopsTheDeliverySafely) {
 
 TEST_F(PhysicsTest, CopiedAndRemovedCollidersAreTrackedAndNamedForSceneFiles) {
   SceneObject& spot = box("spot", {0, 0, 0}, {1, 1}, true, true);
-  SceneObject& car = box("car", {0, 0, 0}, {0.5f, 0.5f});
+  SceneObject& car = box("car", {0, 0, 0}, {0.5f, 0.5f}, false, true);
   car.setTag("cars");
   SceneObject& copy = w.copy(car);
   copy.setName("car1");
   copy.setPosition({20, 0, 0});
-  SceneObject& far = box("far", {20, 0, 0}, {1, 1}, true, true);
+  SceneObject& far = box("far", {20, 0, 0}, {1, 1}, true);
   heard(far);
   physics.step();
-  EXPECT_EQ(heard(far), (Strings{"enter car1"})) << "the copy's collider is its own, in its place";
+  EXPECT_EQ(heard(far), (Strings{"enter car1"})) << "the copy's collider and body are its own, in its place";
+
+  copy.destroy();
+  w.endFrame();
+  box("plain", {20, 0, 0}, {0.5f, 0.5f});  // takes the freed slot, without a body
+  physics.step();
+  EXPECT_EQ(heard(far), (Strings{"enter car1"}));
 
   car.remove<BoxCollider>();
   EXPECT_EQ(physics.hitTest({0.1f, 0.1f}), &spot.get<BoxCollider>());

@@ -34,7 +34,9 @@ class Component {
   // When an enabled, started component is switched off.
   virtual void onDisable() {}
 
-  // Touches that went down on this object's collider.
+  // Touches that went down on this object's collider. A component that acts on them says so, so
+  // a finger on overlapping colliders finds the one that answers (a button over a contact box).
+  [[nodiscard]] virtual bool takesTouches() const { return false; }
   virtual void touchDown(const Touch&) {}
   virtual void touchDrag(const Touch&) {}
   virtual void touchUp(const Touch&) {}

@@ -5,6 +5,9 @@
 
 namespace derrick {
 
-class Draggable : public Component {};
+class Draggable : public Component {
+ public:
+  [[nodiscard]] bool takesTouches() const override { return true; }
+};
 
 }  // namespace derrick

@@ -254,15 +254,28 @@ void Physics::notify(ObjectRef receiver, ObjectRef other, bool enter, std::uint6
 
 // ---- touch ----------------------------------------------------------------------------------
 
+namespace {
+bool answersTouches(const SceneObject& o) {
+  for (const auto& c : o.components())
+    if (c->live() && c->takesTouches()) return true;
+  return false;
+}
+}  // namespace
+
 BoxCollider* Physics::hitTest(Vec2 worldPoint) const {
+  // An object that acts on touches wins over one that does not (a drag handle's object over its
+  // own contact box); then the nearest to the camera; then the later made.
   BoxCollider* best = nullptr;
   float bestZ = 0;
+  bool bestAnswers = false;
   for (BoxCollider* c : colliders_) {  // id order, so on equal z the later one wins
     Proxy p;
     if (!makeProxy(*c, p) || !contains(p, worldPoint)) continue;
-    if (!best || p.z <= bestZ) {
+    bool answers = answersTouches(c->object());
+    if (!best || (answers && !bestAnswers) || (answers == bestAnswers && p.z <= bestZ)) {
       best = c;
       bestZ = p.z;
+      bestAnswers = answers;
     }
   }
   return best;

@@ -73,8 +73,9 @@ class Physics : public System {
   [[nodiscard]] std::uint64_t stepCount() const { return stepCount_; }
 
   // The collider under a scene point, among enabled colliders on active objects (triggers
-  // included). Among several: the one whose object has the smallest world z (nearest the
-  // camera), then the one created last. nullptr when none.
+  // included). Among several: one whose object has a component that takes touches (a button, a
+  // drag handle), then the smallest world z (nearest the camera), then the one created last.
+  // nullptr when none.
   [[nodiscard]] BoxCollider* hitTest(Vec2 worldPoint) const;
 
   void sceneEnding() override;

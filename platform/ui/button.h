@@ -21,6 +21,7 @@ class Button : public Component {
   bool tapEnabled = true;
 
   void setTapEnabled(bool on) { tapEnabled = on; }
+  [[nodiscard]] bool takesTouches() const override { return true; }
   void touchDown(const Touch&) override;
   void touchUp(const Touch&) override;
 

@@ -297,3 +297,18 @@ TEST_F(PhysicsTest, CopiedAndRemovedCollidersAreTrackedAndNamedForSceneFiles) {
   for (const char* field : {"size", "center", "trigger"}) EXPECT_NE(t->field(field), nullptr) << field;
   EXPECT_NE(ComponentRegistry::byName("RigidBody"), nullptr);
 }
+
+TEST(Physics, AFingerFindsTheColliderWhoseObjectTakesTouchesOverAContactBoxAbove) {
+  struct Handle : Component {
+    bool takesTouches() const override { return true; }
+  };
+  World w;
+  SceneObject& drill = w.create("drill");
+  drill.add<BoxCollider>().size = {2, 2};
+  drill.add<Handle>();
+  SceneObject& col = w.create("col", &drill);  // the drill's contact, made later, same z
+  col.add<BoxCollider>().isTrigger = true;
+  EXPECT_EQ(&w.system<Physics>().hitTest({0, 0})->object(), &drill);
+  drill.get<Handle>().setEnabled(false);
+  EXPECT_EQ(&w.system<Physics>().hitTest({0, 0})->object(), &col) << "without a live handle the usual order holds";
+}

@@ -1,0 +1,46 @@
+# Plays one script headlessly and fails unless it runs to its end (exit status 0).
+# A script may carry lines read here:
+#   # args: --host-shell fail        extra command-line options for this run
+#   # expect: "ev":"quit"            a text that the trace must contain
+#   # expect-count 3: "op":"ShowWin" a text that the trace must contain exactly that often
+file(MAKE_DIRECTORY ${OUT})
+get_filename_component(stem ${SCRIPT} NAME_WE)
+file(STRINGS ${SCRIPT} lines)
+set(args)
+set(expects)
+set(counts)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^# args: (.*)$")
+    separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
+    list(APPEND args ${more})
+  elseif(line MATCHES "^# expect: (.*)$")
+    list(APPEND expects "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^# expect-count ([0-9]+): (.*)$")
+    list(APPEND counts "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+set(trace ${OUT}/${stem}.jsonl)
+execute_process(
+  COMMAND ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${stem}.prefs
+          --screenshots ${OUT}/${stem} ${args}
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${stem}: derrick exited with ${status}; see ${trace}")
+endif()
+file(READ ${trace} text)
+foreach(expect IN LISTS expects)
+  string(FIND "${text}" "${expect}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${stem}: the trace has no ${expect}")
+  endif()
+endforeach()
+foreach(pair IN LISTS counts)
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 want)
+  list(GET pair 1 needle)
+  string(REGEX MATCHALL "${needle}" found "${text}")
+  list(LENGTH found got)
+  if(NOT got EQUAL want)
+    message(FATAL_ERROR "${stem}: the trace has ${needle} ${got} times, not ${want}")
+  endif()
+endforeach()

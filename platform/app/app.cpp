@@ -1,0 +1,86 @@
+#include "platform/app/app.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/engine.h"
+#include "platform/app/options.h"
+#include "platform/app/player.h"
+#include "platform/app/trace_file.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_file.h"
+#include "platform/render/display.h"
+
+namespace derrick {
+
+namespace {
+
+int play(const Options& options) {
+  Engine engine;
+  World& world = engine.world();
+  world.setStrict(options.strict);
+  world.setTraceCalls(options.traceCalls);
+  world.system<Random>().seed(options.seed);
+  world.system<Display>().setScreen({options.width, options.height});
+
+  SceneTable& scenes = world.system<SceneTable>();
+  scenes.setDataDir(options.dataDir);
+  for (const auto& [index, file] : options.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
+  scenes.install();
+
+  std::unique_ptr<TraceFile> trace;
+  if (!options.trace.empty()) {
+    trace = std::make_unique<TraceFile>(options.trace);
+    world.setTraceSink(trace.get());
+  }
+  world.onLog = [](std::string_view text) { std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data()); };
+
+  if (!options.headless) {
+    std::fprintf(stderr, "derrick: the window is not built yet; run with --headless\n");
+    return 2;
+  }
+  std::vector<ScriptCommand> commands;
+  if (!options.script.empty()) commands = loadScript(options.script);
+  Player player(engine, std::move(commands), options.dt);
+  world.loadSceneNow(player.leadingScene().value_or(options.startScene));
+  int status = player.run();
+  world.setTraceSink(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int runApp(int argc, const char* const* argv) {
+  ParsedOptions parsed = parseOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "derrick: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("derrick %s\n", DERRICK_VERSION);
+    return 0;
+  }
+  try {
+    return play(parsed.options);
+  } catch (const ScriptError& e) {
+    std::fprintf(stderr, "derrick: %s\n", e.what());
+    return 2;
+  } catch (const SceneFileError& e) {
+    std::fprintf(stderr, "derrick: %s\n", e.what());
+    return 2;
+  } catch (const SceneDataError& e) {
+    std::fprintf(stderr, "derrick: scene data: %s\n", e.what());
+    return 1;
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "derrick: %s\n", e.what());
+    return 2;
+  }
+}
+
+}  // namespace derrick

@@ -1,0 +1,31 @@
+#include "platform/app/engine.h"
+
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/time/time.h"
+#include "platform/tween/tween.h"
+
+namespace derrick {
+
+Engine::Engine() {
+  // Created up front, so the first frame allocates nothing for them.
+  world_.system<Input>();
+  world_.system<Tweens>();
+  world_.system<LocalMoves>();
+  world_.system<Timers>();
+  world_.system<Physics>();
+}
+
+void Engine::step(float realDelta) {
+  world_.beginFrame(realDelta);
+  world_.system<Input>().dispatch();
+  world_.runStarts();
+  world_.runUpdates();
+  world_.system<Tweens>().advance();
+  world_.system<LocalMoves>().advance();
+  world_.system<Timers>().advance();
+  world_.system<Physics>().advance();
+  world_.endFrame();
+}
+
+}  // namespace derrick

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of derrick.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace derrick {
+
+struct Options {
+  bool headless = false;
+  bool fullscreen = false;
+  std::filesystem::path script;
+  std::filesystem::path trace;
+  std::uint32_t seed = 1;
+  float dt = 1.0f / 60.0f;
+  std::filesystem::path prefs;
+  bool offline = false;
+  bool hostShellFails = false;
+  std::string promoServer;
+  std::filesystem::path screenshots;
+  bool traceCalls = false;
+  int width = 1280, height = 853;
+  int startScene = 0;
+  bool strict = false;
+  std::filesystem::path dataDir = DERRICK_DATA_DIR;
+  std::map<int, std::filesystem::path> sceneFiles;  // --scene-file N=PATH
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv);
+const char* usageText();
+
+}  // namespace derrick

@@ -1,0 +1,72 @@
+#pragma once
+// Player: plays a parsed script against the engine, frame by frame, as a child would, and
+// writes each command's outcome to the trace.
+
+#include <coroutine>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/app/engine.h"
+#include "platform/app/script.h"
+
+namespace derrick {
+
+class Player {
+ public:
+  Player(Engine& engine, std::vector<ScriptCommand> commands, float dt);
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // The scene to build before the first frame: a leading "scene N" is played as the start.
+  [[nodiscard]] std::optional<int> leadingScene() const;
+  // Plays every command; returns 0 when all acted and every waitfor was met, else 1.
+  int run();
+
+  // Hooks the game or the renderer fill in.
+  std::function<bool(const std::filesystem::path&, std::string& why)> screenshot;
+  std::function<std::optional<nlohmann::json>(const std::string& name)> inspectSpecial;
+
+ private:
+  struct Task {
+    struct promise_type {
+      std::exception_ptr error;
+      Task get_return_object() { return Task{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+      std::suspend_always initial_suspend() noexcept { return {}; }
+      std::suspend_always final_suspend() noexcept { return {}; }
+      void return_void() {}
+      void unhandled_exception() { error = std::current_exception(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+  };
+  Task play();
+  static std::suspend_always frame() { return {}; }
+
+  // What a command acts on.
+  SceneObject* object(const std::string& name) const;
+  std::optional<Vec3> colliderCentre(const SceneObject& o) const;
+  Vec3 centre(const SceneObject& o) const;
+  Vec2 toScreen(Vec3 world) const;
+  bool tappable(const SceneObject& o) const;
+  bool draggable(const SceneObject& o) const;
+  nlohmann::json inspect(const SceneObject& o) const;
+  int framesFor(float seconds) const;
+  void report(const ScriptCommand& c, bool ok, const std::string& why);
+
+  Engine& engine_;
+  World& world_;
+  std::vector<ScriptCommand> commands_;
+  float dt_;
+  int status_ = 0;
+  bool stopped_ = false;
+  std::string awaitedLog_, awaitedCall_;
+  bool logSeen_ = false, callSeen_ = false;
+};
+
+}  // namespace derrick

@@ -1,0 +1,42 @@
+#pragma once
+// Scripts: a child's play written down, one command per line (see README: Scripts and traces).
+// A script is parsed whole before it runs, so a bad line is a usage error before any frame.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace derrick {
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptCommand {
+  enum class Kind {
+    scene, wait, waitforScene, waitforLog, waitforTappable, waitforDraggable, waitforCall,
+    tap, press, release, hold, dragTo, dragBy, callback, keyBack, inspect, screenshot,
+  };
+  Kind kind = Kind::wait;
+  int line = 0;
+  std::string text;     // the line as written, without its comment
+  std::string name;     // object, method, log text or path
+  std::string target;   // drag target, or callback method
+  std::string part;     // drag "with PART"
+  float number = 0;     // scene index, seconds, DX
+  float number2 = 0;    // DY
+  std::optional<float> seconds;  // a duration or a timeout where one was given
+  bool tried = false;   // "try": a command that cannot act is noted and the script goes on
+};
+
+// Splits a line into words; double quotes group words, '#' outside quotes starts a comment.
+std::vector<std::string> scriptWords(const std::string& line, bool& unterminatedQuote);
+
+// Throws ScriptError naming the file and line.
+std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& fileName);
+std::vector<ScriptCommand> loadScript(const std::filesystem::path& file);
+
+}  // namespace derrick

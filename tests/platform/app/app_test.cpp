@@ -1,0 +1,157 @@
+#include "platform/app/app.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/registry.h"
+#include "platform/input/draggable.h"
+#include "platform/render/camera.h"
+#include "platform/time/time.h"
+#include "platform/tween/tween.h"
+
+using namespace derrick;
+
+namespace {
+
+// A tiny level: a button starts a tween, a routine and a timed call; a box is dragged onto a spot.
+struct RoundTripController : Component {
+  static void describe(Fields<RoundTripController>& f) { f("box", &RoundTripController::box); }
+  ObjectRef box;
+  void onGo() {
+    world().log("go pressed");
+    moveTo(world().find("go"), {.x = -3.0f, .y = 2.5f, .time = 0.5f, .easetype = Ease::easeOutBack,
+                                 .oncomplete = "arrived", .oncompletetarget = object().ref()});
+    startRoutine(*this, later());
+    invoke(*this, "late", 1.0f);
+  }
+  void arrived() { world().log("go arrived"); }
+  void late() { world().log("late call"); }
+  Routine later() {
+    co_await wait(0.3f);
+    world().log("routine done");
+  }
+  const MethodTable& methods() const override {
+    static const MethodTable t{method<&RoundTripController::onGo>("onGo"),
+                               method<&RoundTripController::arrived>("arrived"),
+                               method<&RoundTripController::late>("late")};
+    return t;
+  }
+};
+DERRICK_COMPONENT(RoundTripController)
+
+struct FollowFinger : Draggable {
+  Vec3 offset{};
+  Vec3 finger(const Touch& t) const { return Camera::main(world())->screenToWorld({t.screen.x, t.screen.y, 0}); }
+  void touchDown(const Touch& t) override { offset = object().position() - finger(t); }
+  void touchDrag(const Touch& t) override {
+    Vec3 p = finger(t) + offset;
+    object().setPosition({p.x, p.y, 0});
+  }
+};
+DERRICK_COMPONENT(FollowFinger)
+
+struct SpotResponder : Component {
+  void triggerEnter(SceneObject& other) override {
+    if (other.name() == "tip") world().log("tip on spot");
+  }
+};
+DERRICK_COMPONENT(SpotResponder)
+
+std::string fixture() { return std::string(DERRICK_TEST_DIR) + "/platform/app/fixtures/round_trip.json"; }
+
+std::string temp(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("derrick_app_test_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int run(const std::string& script, const std::string& trace, std::vector<std::string> extra = {}) {
+  std::string scriptPath = temp("script.txt");
+  std::ofstream(scriptPath) << script;
+  std::vector<std::string> args{"derrick", "--headless", "--strict", "--scene-file", "0=" + fixture(),
+                                "--script", scriptPath, "--trace", trace};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return runApp(static_cast<int>(argv.size()), argv.data());
+}
+
+const char* kPlay = R"(# a child's play of the fixture
+waitfor tappable go
+tap go
+waitfor log "go arrived" timeout 2
+waitfor log "late call" timeout 2
+drag box to spot with tip 0.5
+wait 0.1
+inspect box
+inspect go
+try tap nothing
+)";
+
+}  // namespace
+
+TEST(App, AScriptPlaysAFixtureSceneAndTheTraceSaysWhatHappened) {
+  std::string trace = temp("trace.jsonl");
+  ASSERT_EQ(run(kPlay, trace), 0);
+  std::string t = readFile(trace);
+  for (const char* expected : {
+           R"("ev":"scene","index":0})",
+           R"("ev":"log","text":"go pressed"})",
+           R"("ev":"log","text":"routine done"})",
+           R"("ev":"log","text":"tip on spot"})",
+           R"("cmd":"tap go","line":3,"ok":true})",
+           R"("cmd":"try tap nothing","line":10,"ok":false,"why":"no active object 'nothing'"})",
+       })
+    EXPECT_NE(t.find(expected), std::string::npos) << expected << "\n" << t;
+  // The box's tip ends on the spot's centre: the box sits 0.4 left of it.
+  EXPECT_NE(t.find(R"("name":"box","position":[2.6,-1.0,0.0])"), std::string::npos) << t;
+  EXPECT_LT(t.find("routine done"), t.find("late call")) << "0.3 s passes before 1 s";
+}
+
+TEST(App, TheSameScriptAndSeedGiveTheSameTraceByteForByte) {
+  std::string first = temp("first.jsonl"), second = temp("second.jsonl");
+  ASSERT_EQ(run(kPlay, first, {"--trace-calls", "--seed", "7"}), 0);
+  ASSERT_EQ(run(kPlay, second, {"--trace-calls", "--seed", "7"}), 0);
+  std::string a = readFile(first);
+  EXPECT_NE(a.find(R"("ev":"call","method":"onGo")"), std::string::npos) << "--trace-calls traces calls by name";
+  EXPECT_EQ(a, readFile(second));
+}
+
+TEST(App, ExitStatusSaysWhatWentWrong) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* inTrace;
+  };
+  const Case cases[] = {
+      {"wait 0.1\nwaitfor log \"never\" timeout 0.5\ntap go\n", 1, R"("cmd":"waitfor log \"never\" timeout 0.5","line":2,"ok":false)"},
+      {"tap box_missing\n", 1, R"("ok":false,"why":"no active object 'box_missing'")"},
+      {"wait 0.1\njump go\n", 2, nullptr},
+      {"drag box sideways\n", 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string trace = temp("status.jsonl");
+    std::remove(trace.c_str());
+    EXPECT_EQ(run(c.script, trace), c.status) << c.script;
+    if (c.inTrace) {
+      std::string t = readFile(trace);
+      EXPECT_NE(t.find(c.inTrace), std::string::npos) << t;
+      EXPECT_EQ(t.find("\"line\":3"), std::string::npos) << "the script stops at the first command that fails";
+    }
+  }
+  std::string trace = temp("bad.jsonl");
+  const char* badScene[] = {"derrick", "--headless", "--scene-file", "0=/nonexistent/scene.json"};
+  EXPECT_EQ(runApp(4, badScene), 2);
+  const char* badOption[] = {"derrick", "--size", "big"};
+  EXPECT_EQ(runApp(3, badOption), 2);
+}

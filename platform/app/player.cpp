@@ -1,5 +1,6 @@
 #include "platform/app/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -19,11 +20,20 @@ constexpr float kDefaultTimeout = 120.0f;
 constexpr float kDefaultDrag = 0.6f;
 constexpr int kFinger = 0;
 
+std::vector<std::pair<std::string, nlohmann::json (*)()>>& inspectors() {
+  static std::vector<std::pair<std::string, nlohmann::json (*)()>> all;
+  return all;
+}
+
 const BoxCollider* liveCollider(const SceneObject& o) {
   const BoxCollider* c = o.tryGet<BoxCollider>();
   return c && c->enabled() ? c : nullptr;
 }
 }  // namespace
+
+InspectorRegistration::InspectorRegistration(const char* name, nlohmann::json (*inspect)()) {
+  inspectors().emplace_back(name, inspect);
+}
 
 Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
     : engine_(engine), world_(engine.world()), commands_(std::move(commands)), dt_(dt) {
@@ -271,9 +281,10 @@ Player::Task Player::play() {
         break;
       }
       case K::inspect: {
-        std::optional<nlohmann::json> special = inspectSpecial ? inspectSpecial(c.name) : std::nullopt;
-        if (special) {
-          world_.trace("inspect", *special);
+        auto special = std::find_if(inspectors().begin(), inspectors().end(),
+                                    [&](const auto& entry) { return entry.first == c.name; });
+        if (special != inspectors().end()) {
+          world_.trace("inspect", special->second());
           break;
         }
         // Inactive objects can be inspected too: that they are off is worth seeing.

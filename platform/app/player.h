@@ -17,6 +17,11 @@
 
 namespace derrick {
 
+// `inspect NAME` of something that is not a scene object (the game state, say).
+struct InspectorRegistration {
+  InspectorRegistration(const char* name, nlohmann::json (*inspect)());
+};
+
 class Player {
  public:
   Player(Engine& engine, std::vector<ScriptCommand> commands, float dt);
@@ -29,9 +34,8 @@ class Player {
   // Plays every command; returns 0 when all acted and every waitfor was met, else 1.
   int run();
 
-  // Hooks the game or the renderer fill in.
+  // Filled in by the app when a renderer is there.
   std::function<bool(const std::filesystem::path&, std::string& why)> screenshot;
-  std::function<std::optional<nlohmann::json>(const std::string& name)> inspectSpecial;
 
  private:
   struct Task {

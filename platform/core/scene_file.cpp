@@ -246,18 +246,22 @@ void buildScene(World& world, const SceneDef& scene) {
 // ---- SceneTable -----------------------------------------------------------------------------
 
 namespace {
-std::map<int, std::filesystem::path>& registeredScenes() {
-  static std::map<int, std::filesystem::path> all;
+std::map<int, std::pair<std::string, std::string>>& registeredScenes() {
+  static std::map<int, std::pair<std::string, std::string>> all;
   return all;
 }
 }  // namespace
 
-SceneRegistration::SceneRegistration(int index, const char* file) { registeredScenes()[index] = file; }
+SceneRegistration::SceneRegistration(int index, const char* file, const char* label) {
+  registeredScenes()[index] = {file, label};
+}
 
-SceneTable::SceneTable(World& world) : world_(world), dataDir_(DERRICK_DATA_DIR), files_(registeredScenes()) {}
+SceneTable::SceneTable(World& world) : world_(world), dataDir_(DERRICK_DATA_DIR) {
+  for (const auto& [index, entry] : registeredScenes()) files_[index] = {entry.first, entry.second};
+}
 
-void SceneTable::set(int index, std::filesystem::path file) {
-  files_[index] = std::move(file);
+void SceneTable::set(int index, std::filesystem::path file, std::string label) {
+  files_[index] = {std::move(file), std::move(label)};
   parsed_.erase(index);
 }
 
@@ -269,9 +273,15 @@ std::vector<int> SceneTable::indices() const {
 
 const SceneDef& SceneTable::definition(int index) {
   if (auto it = parsed_.find(index); it != parsed_.end()) return it->second;
-  auto file = files_.find(index);
-  if (file == files_.end()) throw SceneFileError("scene " + std::to_string(index) + ": this scene is not built yet");
-  return parsed_.emplace(index, parseSceneFile(file->second, dataDir_)).first->second;
+  auto entry = files_.find(index);
+  std::string scene = "scene " + std::to_string(index);
+  if (entry == files_.end()) throw SceneFileError(scene + ": no scene has this index");
+  const Entry& e = entry->second;
+  if (!e.label.empty()) scene += " (" + e.label + ")";
+  std::filesystem::path full = e.file.is_absolute() ? e.file : dataDir_ / e.file;
+  if (!std::filesystem::exists(full))
+    throw SceneFileError(scene + ": this scene is not built yet (no " + e.file.string() + ")");
+  return parsed_.emplace(index, parseSceneFile(e.file, dataDir_)).first->second;
 }
 
 void SceneTable::install() {

@@ -63,9 +63,10 @@ SceneDef parseSceneText(const std::string& text, const LoadContext& context);
 void buildScene(World& world, const SceneDef& scene);
 
 // The game states its scenes where it defines them:
-//   static const SceneRegistration mainMenu{0, "menus/main/scene.json"};
+//   static const SceneRegistration mainMenu{0, "menus/main/scene.json", "MainMenu"};
+// The label (the scene's controller) only serves messages.
 struct SceneRegistration {
-  SceneRegistration(int index, const char* file);
+  SceneRegistration(int index, const char* file, const char* label = "");
 };
 
 // The build indices of the game and the files behind them. Parsed files are kept, so a
@@ -76,7 +77,7 @@ class SceneTable : public System {
   void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
   [[nodiscard]] const std::filesystem::path& dataDir() const { return dataDir_; }
   // file relative to the data directory (or absolute).
-  void set(int index, std::filesystem::path file);
+  void set(int index, std::filesystem::path file, std::string label = "");
   [[nodiscard]] bool has(int index) const { return files_.count(index) != 0; }
   [[nodiscard]] std::vector<int> indices() const;
   // Parses (once) the file of the index; throws SceneFileError when it has none or it does not load.
@@ -87,7 +88,11 @@ class SceneTable : public System {
  private:
   World& world_;
   std::filesystem::path dataDir_;
-  std::map<int, std::filesystem::path> files_;
+  struct Entry {
+    std::filesystem::path file;
+    std::string label;
+  };
+  std::map<int, Entry> files_;
   std::map<int, SceneDef> parsed_;
 };
 

@@ -138,6 +138,6 @@ TEST(SceneFile, AnIndexWithoutAFileFailsWithAClearMessage) {
     w.loadSceneNow(42);
     FAIL();
   } catch (const SceneFileError& e) {
-    EXPECT_STREQ(e.what(), "scene 42: this scene is not built yet");
+    EXPECT_STREQ(e.what(), "scene 42: no scene has this index");
   }
 }

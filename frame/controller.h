@@ -1,0 +1,52 @@
+#pragma once
+// Controller: the one component that runs a scene. Every controller sets the camera's aspect
+// ratio to 1.5 when its scene starts and keeps the screen in landscape-left every frame; its
+// own steps are written with the helpers below, which find objects by name at the moment of use
+// and send tween completions back to the controller unless the step names another receiver.
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/world.h"
+#include "platform/tween/tween.h"
+
+namespace derrick {
+
+class Button;
+class Sprite;
+
+class Controller : public Component {
+ public:
+  void start() final;
+  void update() final;
+
+ protected:
+  // The scene's own start, after the camera convention.
+  virtual void begin() {}
+  // The scene's own every-frame step, after the orientation convention.
+  virtual void everyFrame() {}
+
+  SceneObject& find(std::string_view name) { return world().find(name); }
+  Sprite& sprite(std::string_view name);
+  Button& button(std::string_view name);
+
+  void moveTo(std::string_view name, TweenRequest request);
+  void scaleTo(std::string_view name, TweenRequest request);
+  void rotateTo(std::string_view name, TweenRequest request);
+  void stopTweens(std::string_view name);
+
+  // Markers, outlines and panels are shown and hidden by the alpha of a white sprite colour.
+  void setAlpha(std::string_view name, float alpha);
+  void show(std::string_view name) { setAlpha(name, 1); }
+  void hide(std::string_view name) { setAlpha(name, 0); }
+  void setTap(std::string_view name, bool on);
+
+  void invoke(std::string_view method, float seconds);
+  void log(std::string_view text) { world().log(text); }
+  void loadScene(int index) { world().requestScene(index); }
+
+ private:
+  TweenRequest toSelf(TweenRequest request) const;
+};
+
+}  // namespace derrick

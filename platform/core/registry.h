@@ -8,6 +8,9 @@
 //     Vec2 speed{3, 0};
 //   };
 //   DERRICK_COMPONENT(ScrollScript)   // in the .cpp, at namespace scope
+//
+// A controller may also list the names it finds at run time:
+//   static std::vector<std::string_view> needs() { return {"drill", "Main Camera"}; }
 
 #include <filesystem>
 #include <functional>
@@ -81,6 +84,8 @@ struct ComponentType {
   std::unique_ptr<Component> (*create)() = nullptr;
   std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
   std::vector<FieldInfo> fields;
+  // The object names a controller finds at run time; a test checks every scene file holds them.
+  std::vector<std::string> needs;
   [[nodiscard]] const FieldInfo* field(std::string_view fieldName) const {
     for (const auto& f : fields)
       if (f.name == fieldName) return &f;
@@ -111,6 +116,9 @@ struct ComponentRegistration {
       Fields<T> f;
       T::describe(f);
       t.fields = std::move(f.list);
+    }
+    if constexpr (requires { T::needs(); }) {
+      for (std::string_view n : T::needs()) t.needs.emplace_back(n);
     }
     ComponentRegistry::add(std::move(t));
   }

@@ -40,7 +40,8 @@ std::string shown(std::string_view url) {
 
 std::string whyAddressRefused(std::string_view url) {
   if (url.empty()) return "it is empty";
-  if (url.size() > kMaxAddressLength) return "it is longer than " + std::to_string(kMaxAddressLength) + " bytes";
+  if (url.size() > kMaxAddressLength)
+    return "it is longer than " + std::to_string(kMaxAddressLength) + " bytes";
   for (unsigned char c : url)
     if (c <= 0x20 || c >= 0x7F) return "it holds a space, a control character or a byte outside ASCII";
   std::string_view rest;
@@ -63,7 +64,8 @@ bool AppServices::openUrl(std::string_view url) {
   world_.trace("url", {{"url", url}});
   if (!opensAddresses_) return true;
   std::string address(url);
-  if (SDL_OpenURL(address.c_str()) != 0) warn("url: the system could not open '" + address + "': " + SDL_GetError());
+  if (SDL_OpenURL(address.c_str()) != 0)
+    warn("url: the system could not open '" + address + "': " + SDL_GetError());
   return true;
 }
 

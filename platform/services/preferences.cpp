@@ -1,14 +1,12 @@
 #include "platform/services/preferences.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 #include <SDL_filesystem.h>
@@ -60,8 +58,8 @@ std::string whyBroken(const std::string& text, std::map<std::string, int, std::l
   if (!doc.is_object()) return "is not a JSON object";
   for (const auto& [key, value] : doc.items()) {
     bool fits = (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)) ||
-                (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() >= INT_MIN &&
-                 value.get<std::int64_t>() <= INT_MAX);
+                (value.is_number_integer() && !value.is_number_unsigned() &&
+                 value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX);
     if (!fits) return "holds '" + key + "', which is not an integer";
     values[key] = value.get<int>();
   }
@@ -109,7 +107,8 @@ void Preferences::setInt(std::string_view key, int value) {
 void Preferences::load() {
   std::string text;
   if (!readAll(file_, text)) {
-    if (errno != ENOENT) warn("prefs: cannot read " + file_.string() + " (" + errorText(errno) + "); starting from defaults");
+    if (errno != ENOENT)
+      warn("prefs: cannot read " + file_.string() + " (" + errorText(errno) + "); starting from defaults");
     return;
   }
   std::map<std::string, int, std::less<>> values;

@@ -1,19 +1,19 @@
 #include "platform/services/preferences.h"
 
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <random>
+#include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,9 +65,7 @@ std::string contents(const fs::path& file) {
   return s.str();
 }
 
-void put(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
+void put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 }  // namespace
 
@@ -126,12 +124,12 @@ TEST(Preferences, WithoutAFileTheyLastForTheRunAndTouchNoDisk) {
 
 TEST(Preferences, ABrokenFileIsKeptAsideAndTheGameStartsFromDefaultsWithAWarning) {
   const char* broken[] = {
-      "",                           // cut off before anything was written
-      "{\"rateUsCheck\": 3",        // cut off half way
-      "[1, 2]",                     // not an object
-      "{\"rated\": 1.5}",           // not an integer
-      "{\"rated\": \"1\"}",         // text
-      "{\"rated\": 4294967296}",    // beyond an int
+      "",                         // cut off before anything was written
+      "{\"rateUsCheck\": 3",      // cut off half way
+      "[1, 2]",                   // not an object
+      "{\"rated\": 1.5}",         // not an integer
+      "{\"rated\": \"1\"}",       // text
+      "{\"rated\": 4294967296}",  // beyond an int
       "{\"rated\": true}",
   };
   for (const char* text : broken) {
@@ -188,7 +186,8 @@ TEST(Preferences, AWriteKilledAtAnyMomentLeavesTheOldValueOrANewOne) {
     w.system<Preferences>().useFile(file);
     w.system<Preferences>().setInt("rated", 1);  // must survive every round untouched
   }
-  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* shared =
+      ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
   auto* attempted = new (shared) std::atomic<int>(0);
 
@@ -212,7 +211,8 @@ TEST(Preferences, AWriteKilledAtAnyMomentLeavesTheOldValueOrANewOne) {
     }
     // Once value before+2 is being tried, before+1 is in place: each round moves on.
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (attempted->load() < before + 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    while (attempted->load() < before + 2 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ::kill(child, SIGKILL);
     int status = 0;

@@ -12,6 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
 #include "platform/render/display.h"
+#include "platform/services/services.h"
 
 namespace derrick {
 
@@ -36,6 +37,10 @@ int play(const Options& options) {
     world.setTraceSink(trace.get());
   }
   world.onLog = [](std::string_view text) { std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data()); };
+  setUpServices(world, {.prefsFile = options.prefs,
+                        .offline = options.offline,
+                        .hostShellFails = options.hostShellFails,
+                        .opensAddresses = !options.headless});
 
   if (!options.headless) {
     std::fprintf(stderr, "derrick: the window is not built yet; run with --headless\n");

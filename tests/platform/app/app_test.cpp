@@ -79,7 +79,7 @@ int run(const std::string& script, const std::string& trace, std::vector<std::st
   std::string scriptPath = temp("script.txt");
   std::ofstream(scriptPath) << script;
   std::vector<std::string> args{"derrick", "--headless", "--strict", "--scene-file", "0=" + fixture(),
-                                "--script", scriptPath, "--trace", trace};
+                                "--script", scriptPath, "--trace", trace, "--prefs", temp("prefs.json")};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
@@ -154,4 +154,18 @@ TEST(App, ExitStatusSaysWhatWentWrong) {
   EXPECT_EQ(runApp(4, badScene), 2);
   const char* badOption[] = {"derrick", "--size", "big"};
   EXPECT_EQ(runApp(3, badOption), 2);
+}
+
+TEST(App, ABrokenPreferencesFileIsAWarningBeforeTheFirstSceneNotAFailedRun) {
+  std::string prefs = temp("broken_prefs.json");
+  std::ofstream(prefs) << "{\"rated\": ";
+  std::string trace = temp("prefs.jsonl");
+  ASSERT_EQ(run("wait 0.1\n", trace, {"--prefs", prefs, "--offline", "--host-shell", "fail"}), 0);
+  std::string t = readFile(trace);
+  auto warned = t.find("does not parse as JSON; kept as " + std::filesystem::path(prefs).filename().string() + ".broken-");
+  EXPECT_NE(warned, std::string::npos) << t;
+  EXPECT_LT(warned, t.find(R"("ev":"scene")")) << t;
+  std::string aside = prefs + ".broken-";
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    if (entry.path().string().rfind(aside, 0) == 0) std::filesystem::remove(entry.path());
 }

@@ -1,0 +1,175 @@
+#include "platform/services/preferences.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+#include <nlohmann/json.hpp>
+
+namespace derrick {
+
+namespace {
+
+std::string errorText(int error) { return std::strerror(error); }
+
+// The whole file, or nothing with errno set.
+bool readAll(const std::filesystem::path& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Why the text is not a store of integers, or empty when it is one.
+std::string whyBroken(const std::string& text, std::map<std::string, int, std::less<>>& values) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return "does not parse as JSON";
+  if (!doc.is_object()) return "is not a JSON object";
+  for (const auto& [key, value] : doc.items()) {
+    bool fits = (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)) ||
+                (value.is_number_integer() && !value.is_number_unsigned() &&
+                 value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX);
+    if (!fits) return "holds '" + key + "', which is not an integer";
+    values[key] = value.get<int>();
+  }
+  return {};
+}
+
+std::string stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+}  // namespace
+
+std::filesystem::path Preferences::defaultFile() {
+  char* folder = SDL_GetPrefPath("seed", "derrick");
+  if (!folder) return {};
+  std::filesystem::path file = std::filesystem::path(folder) / "prefs.json";
+  SDL_free(folder);
+  return file;
+}
+
+void Preferences::useFile(std::filesystem::path file) {
+  file_ = std::move(file);
+  values_.clear();
+  load();
+}
+
+int Preferences::getInt(std::string_view key) const {
+  auto found = values_.find(key);
+  return found == values_.end() ? 0 : found->second;
+}
+
+void Preferences::setInt(std::string_view key, int value) {
+  auto found = values_.find(key);
+  if (found == values_.end()) values_.emplace(std::string(key), value);
+  else found->second = value;
+  world_.trace("prefs", {{"key", key}, {"value", value}});
+  if (!file_.empty()) save();
+}
+
+void Preferences::load() {
+  std::string text;
+  if (!readAll(file_, text)) {
+    if (errno != ENOENT)
+      warn("prefs: cannot read " + file_.string() + " (" + errorText(errno) + "); starting from defaults");
+    return;
+  }
+  std::map<std::string, int, std::less<>> values;
+  std::string why = whyBroken(text, values);
+  if (!why.empty()) return keepAside(why);
+  values_ = std::move(values);
+}
+
+// A broken file is evidence of a fault somewhere: it moves out of the way, never away.
+void Preferences::keepAside(const std::string& why) {
+  std::string base = file_.string() + ".broken-" + stamp();
+  std::filesystem::path aside = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+  if (::rename(file_.c_str(), aside.c_str()) != 0) {
+    warn("prefs: " + file_.string() + " " + why + " and cannot be moved aside (" + errorText(errno) +
+         "); starting from defaults");
+    return;
+  }
+  warn("prefs: " + file_.string() + " " + why + "; kept as " + aside.filename().string() +
+       ", starting from defaults");
+}
+
+// Whole file to a fresh temporary beside it, fsync, rename over the old one, fsync the folder:
+// a reader sees the old file or the new one.
+void Preferences::save() {
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : values_) doc[key] = value;
+  std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+  std::filesystem::path folder = file_.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string pattern = (folder / (file_.filename().string() + ".tmp-XXXXXX")).string();
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return warn("prefs: cannot write in " + folder.string() + " (" + errorText(errno) + ")");
+  bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written || ::rename(temp.data(), file_.c_str()) != 0) {
+    if (written) error = errno;
+    ::unlink(temp.data());
+    return warn("prefs: cannot write " + file_.string() + " (" + errorText(error) + ")");
+  }
+  // Makes the rename itself durable; some file systems cannot sync a folder, and the file is in
+  // place either way.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void Preferences::warn(const std::string& text) {
+  std::fprintf(stderr, "WARN: %s\n", text.c_str());
+  world_.trace("warn", {{"text", text}});
+}
+
+}  // namespace derrick

@@ -1,0 +1,46 @@
+#pragma once
+// Preferences: integers under text keys that outlive the application, kept in one small JSON
+// file. Every write replaces the whole file atomically, so a crash or a power cut leaves the old
+// file or the new one, never a broken one. A file that is broken anyway is kept aside and the
+// game starts from defaults. Nothing here throws: trouble with the file is a `warn` event.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/core/world.h"
+
+namespace derrick {
+
+class Preferences : public System {
+ public:
+  explicit Preferences(World& world) : world_(world) {}
+
+  // Reads the file now; writes go to it from now on. A missing file is an empty store. Until a
+  // file is given the values live in memory only (the app always gives one).
+  void useFile(std::filesystem::path file);
+  [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+
+  // 0 for a key never written.
+  [[nodiscard]] int getInt(std::string_view key) const;
+  // Stores the value, writes the file and the `prefs` trace event. The value holds for this run
+  // even when the file cannot be written (that is a `warn` event).
+  void setInt(std::string_view key, int value);
+
+  // prefs.json in the user's data folder (SDL_GetPrefPath, which creates the folder);
+  // empty when the platform has none.
+  [[nodiscard]] static std::filesystem::path defaultFile();
+
+ private:
+  void load();
+  void save();
+  void keepAside(const std::string& why);
+  void warn(const std::string& text);
+
+  World& world_;
+  std::filesystem::path file_;
+  std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace derrick

@@ -1,0 +1,238 @@
+#include "platform/services/preferences.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace derrick;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "derrick-prefs-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(path)) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+struct Recorder : TraceSink {
+  std::vector<nlohmann::json> events;
+  void write(std::uint64_t, double, std::string_view ev, const nlohmann::json& fields) override {
+    nlohmann::json e = fields;
+    e["ev"] = ev;
+    events.push_back(e);
+  }
+  std::vector<nlohmann::json> of(std::string_view ev) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : events)
+      if (e["ev"] == ev) out.push_back(e);
+    return out;
+  }
+};
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+}  // namespace
+
+TEST(Preferences, ReadZeroUntilWrittenThenTheValueWrittenWithATraceEvent) {
+  TempDir dir;
+  World w;
+  Recorder r;
+  w.setTraceSink(&r);
+  auto& prefs = w.system<Preferences>();
+  prefs.useFile(dir.path / "prefs.json");
+  EXPECT_EQ(prefs.getInt("rated"), 0);
+  EXPECT_TRUE(dir.names().empty()) << "reading creates no file";
+
+  prefs.setInt("rateUsCheck", 3);
+  prefs.setInt("rateUsCheck", -7);
+  prefs.setInt("../escape", 1);  // a key is only ever text inside the file
+  EXPECT_EQ(prefs.getInt("rateUsCheck"), -7);
+  EXPECT_EQ(prefs.getInt("../escape"), 1);
+  EXPECT_EQ(prefs.getInt("rated"), 0);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"prefs.json"}) << "no temporary file is left behind";
+  EXPECT_EQ(nlohmann::json::parse(contents(dir.path / "prefs.json")),
+            (nlohmann::json{{"rateUsCheck", -7}, {"../escape", 1}}));
+
+  auto written = r.of("prefs");
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[0], (nlohmann::json{{"ev", "prefs"}, {"key", "rateUsCheck"}, {"value", 3}}));
+  EXPECT_EQ(written[1]["value"], -7);
+  EXPECT_TRUE(r.of("warn").empty());
+  w.setTraceSink(nullptr);
+}
+
+TEST(Preferences, ValuesSurviveANewStoreOnTheSameFile) {
+  TempDir dir;
+  {
+    World w;
+    auto& prefs = w.system<Preferences>();
+    prefs.useFile(dir.path / "prefs.json");
+    prefs.setInt("rateUsCheck", 2);
+    prefs.setInt("rated", 1);
+    prefs.setInt("rateUsCheck", 5);
+  }
+  World w;
+  auto& prefs = w.system<Preferences>();
+  prefs.useFile(dir.path / "prefs.json");
+  EXPECT_EQ(prefs.getInt("rateUsCheck"), 5);
+  EXPECT_EQ(prefs.getInt("rated"), 1);
+}
+
+TEST(Preferences, WithoutAFileTheyLastForTheRunAndTouchNoDisk) {
+  World w;
+  auto& prefs = w.system<Preferences>();
+  prefs.setInt("rated", 1);
+  EXPECT_EQ(prefs.getInt("rated"), 1);
+  EXPECT_TRUE(prefs.file().empty());
+}
+
+TEST(Preferences, ABrokenFileIsKeptAsideAndTheGameStartsFromDefaultsWithAWarning) {
+  const char* broken[] = {
+      "",                         // cut off before anything was written
+      "{\"rateUsCheck\": 3",      // cut off half way
+      "[1, 2]",                   // not an object
+      "{\"rated\": 1.5}",         // not an integer
+      "{\"rated\": \"1\"}",       // text
+      "{\"rated\": 4294967296}",  // beyond an int
+      "{\"rated\": true}",
+  };
+  for (const char* text : broken) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    fs::path file = dir.path / "prefs.json";
+    put(file, text);
+    World w;
+    w.setStrict(true);  // a broken file must not fail a test run
+    Recorder r;
+    w.setTraceSink(&r);
+    auto& prefs = w.system<Preferences>();
+    prefs.useFile(file);
+    EXPECT_EQ(prefs.getInt("rated"), 0);
+    EXPECT_EQ(prefs.getInt("rateUsCheck"), 0);
+    ASSERT_EQ(r.of("warn").size(), 1u);
+    EXPECT_NE(r.of("warn")[0]["text"].get<std::string>().find("starting from defaults"), std::string::npos);
+
+    auto names = dir.names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("prefs.json.broken-", 0), 0u) << names[0];
+    EXPECT_EQ(contents(dir.path / names[0]), text) << "kept as it was";
+
+    prefs.setInt("rated", 1);
+    EXPECT_EQ(dir.names().size(), 2u) << "a new file beside the one kept aside";
+    EXPECT_EQ(contents(dir.path / names[0]), text);
+    w.setTraceSink(nullptr);
+  }
+}
+
+TEST(Preferences, AFileThatCannotBeWrittenKeepsTheValueForTheRunWithAWarning) {
+  TempDir dir;
+  World w;
+  w.setStrict(true);
+  Recorder r;
+  w.setTraceSink(&r);
+  auto& prefs = w.system<Preferences>();
+  prefs.useFile(dir.path / "no such folder" / "prefs.json");
+  prefs.setInt("rated", 1);
+  EXPECT_EQ(prefs.getInt("rated"), 1);
+  EXPECT_EQ(r.of("prefs").size(), 1u) << "the trace does not depend on the disk";
+  EXPECT_EQ(r.of("warn").size(), 1u);
+  EXPECT_TRUE(dir.names().empty());
+  w.setTraceSink(nullptr);
+}
+
+// A child writes increasing values in a tight loop and is killed at random moments; after each
+// kill the file must parse and hold the value before the round or one the child wrote.
+TEST(Preferences, AWriteKilledAtAnyMomentLeavesTheOldValueOrANewOne) {
+  TempDir dir;
+  fs::path file = dir.path / "prefs.json";
+  {
+    World w;
+    w.system<Preferences>().useFile(file);
+    w.system<Preferences>().setInt("rated", 1);  // must survive every round untouched
+  }
+  void* shared =
+      ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* attempted = new (shared) std::atomic<int>(0);
+
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
+  const int rounds = 20;
+  int before = 0;
+  for (int round = 0; round < rounds; ++round) {
+    attempted->store(before);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      World w;
+      auto& prefs = w.system<Preferences>();
+      prefs.useFile(file);
+      for (int v = before + 1; v < before + 1000000; ++v) {
+        attempted->store(v);
+        prefs.setInt("rateUsCheck", v);
+      }
+      ::_exit(0);
+    }
+    // Once value before+2 is being tried, before+1 is in place: each round moves on.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (attempted->load() < before + 2 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child must die mid-loop";
+
+    World w;
+    w.setStrict(true);
+    Recorder r;
+    w.setTraceSink(&r);
+    auto& prefs = w.system<Preferences>();
+    prefs.useFile(file);
+    EXPECT_TRUE(r.of("warn").empty()) << "round " << round << ": " << contents(file);
+    int now = prefs.getInt("rateUsCheck");
+    EXPECT_GT(now, before) << "round " << round;
+    EXPECT_LE(now, attempted->load()) << "round " << round;
+    EXPECT_EQ(prefs.getInt("rated"), 1) << "round " << round;
+    w.setTraceSink(nullptr);
+    before = now;
+  }
+  for (const auto& name : dir.names()) EXPECT_EQ(name.find(".broken-"), std::string::npos) << name;
+  ::munmap(shared, sizeof(std::atomic<int>));
+}

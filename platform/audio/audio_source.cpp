@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 
@@ -17,7 +18,9 @@ void AudioSource::start() {
 }
 
 void AudioSource::play() {
-  length_ = world().system<AudioClips>().length(clip);
+  AudioClips& clips = world().system<AudioClips>();
+  length_ = clips.length(clip);
+  playId_ = clips.started(*this);
   playing_ = true;
   startedAt_ = world().clock().time;
   world().trace("sound", {{"name", object().name()}});
@@ -48,6 +51,22 @@ float AudioClips::length(const std::string& clip) {
   }
   lengths_[clip] = seconds;
   return seconds;
+}
+
+std::uint64_t AudioClips::started(AudioSource& source) {
+  // The stand-in of a missing object is freed without notice at a scene load: keep it off the list.
+  if (!world_.isStandIn(source.object()) &&
+      std::find(played_.begin(), played_.end(), &source) == played_.end())
+    played_.push_back(&source);
+  return ++lastPlayId_;
+}
+
+void AudioClips::objectDestroyed(SceneObject& object) {
+  std::erase_if(played_, [&](AudioSource* s) { return &s->object() == &object; });
+}
+
+void AudioClips::componentRemoved(Component& component) {
+  std::erase_if(played_, [&](AudioSource* s) { return s == &component; });
 }
 
 float wavLength(const std::filesystem::path& file, std::string& why) {

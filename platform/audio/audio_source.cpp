@@ -39,7 +39,8 @@ DERRICK_COMPONENT(AudioSource)
 
 // ---- clips ----------------------------------------------------------------------------------
 
-AudioClips::AudioClips(World& world) : world_(world), folder_(std::filesystem::path(DERRICK_BUILD_DIR) / "sounds") {}
+AudioClips::AudioClips(World& world)
+    : world_(world), folder_(std::filesystem::path(DERRICK_BUILD_DIR) / "sounds") {}
 
 float AudioClips::length(const std::string& clip) {
   if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
@@ -78,7 +79,8 @@ float wavLength(const std::filesystem::path& file, std::string& why) {
   auto u32 = [&] {
     unsigned char b[4] = {};
     in.read(reinterpret_cast<char*>(b), 4);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+           std::uint32_t(b[3]) << 24;
   };
   char id[4];
   in.read(id, 4);

@@ -18,6 +18,15 @@ class AudioSource : public Component {
  public:
   static void describe(Fields<AudioSource>& f);
 
+  AudioSource() = default;
+  // A copy takes the settings, not the playing: it is silent until played.
+  AudioSource(const AudioSource& other)
+      : Component(other),
+        clip(other.clip),
+        volume(other.volume),
+        loop(other.loop),
+        playOnStart(other.playOnStart) {}
+
   std::string clip;  // a name under the sounds folder, without ".wav"
   float volume = 1.0f;
   bool loop = false;
@@ -45,7 +54,10 @@ class AudioSource : public Component {
 class AudioClips : public System {
  public:
   explicit AudioClips(World& world);
-  void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); lengths_.clear(); }
+  void setFolder(std::filesystem::path folder) {
+    folder_ = std::move(folder);
+    lengths_.clear();
+  }
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
   // Seconds; a clip that is missing or unreadable is a data fault, and has length 0.
   float length(const std::string& clip);

@@ -73,8 +73,13 @@ void Mixer::sync(World& world) {
   wanted_.clear();
   for (AudioSource* source : clips.played()) {
     if (!source->isPlaying()) continue;
-    if (const ClipSamples* samples = clip(source->clip))
-      wanted_.push_back({source->playId(), samples, source->volume, source->loop});
+    const ClipSamples* samples = clip(source->clip);
+    if (!samples) continue;
+    // A play of this frame starts at its first sample; one the device never saw (it opened
+    // late, or frames were skipped) joins the game's timeline where it is.
+    const double head = source->playhead();
+    const auto startFrame = head > kLateStart ? static_cast<std::size_t>(head * kRate) : std::size_t{0};
+    wanted_.push_back({source->playId(), samples, source->volume, source->loop, startFrame});
   }
   SDL_LockAudioDevice(device_);
   voices_.follow(wanted_);
@@ -116,7 +121,8 @@ bool loadClip(const std::filesystem::path& file, int rate, ClipSamples& out, std
     SDL_FreeWAV(data);
     return false;
   }
-  std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+  std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
+                            static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
   std::memcpy(buffer.data(), data, length);
   SDL_FreeWAV(data);
   cvt.buf = buffer.data();

@@ -30,6 +30,8 @@ class Mixer {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kChannels = 2;
+  // Game seconds after its start at which a play first seen by the mixer is joined mid-clip.
+  static constexpr double kLateStart = 0.1;
 
   Mixer() = default;
   ~Mixer() { close(); }

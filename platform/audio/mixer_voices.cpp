@@ -20,14 +20,23 @@ void MixerVoices::follow(std::span<const VoiceRequest> wanted) {
   for (const VoiceRequest& r : wanted) {
     if (!r.clip || r.clip->samples.empty() || r.playId == 0) continue;
     const float volume = std::clamp(r.volume, 0.0f, 1.0f);
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
-      return v.active && !v.releasing && v.playId == r.playId;
-    });
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [&](const Voice& v) { return v.active && !v.releasing && v.playId == r.playId; });
     if (it == voices_.end()) {
       Voice& v = freeVoice();
+      const std::size_t size = r.clip->samples.size();
+      const std::size_t start = r.loop ? r.startFrame % size : std::min(r.startFrame, size);
       // The clip carries its own fade-in: start at full volume, not on a ramp.
-      v = Voice{.playId = r.playId, .clip = r.clip, .startOrder = ++starts_, .gain = volume, .target = volume,
-                .loop = r.loop, .active = true, .wanted = true};
+      v = Voice{.playId = r.playId,
+                .clip = r.clip,
+                .position = start,
+                .startOrder = ++starts_,
+                .gain = volume,
+                .target = volume,
+                .loop = r.loop,
+                .active = true,
+                .finished = start == size,
+                .wanted = true};
       continue;
     }
     it->target = volume;

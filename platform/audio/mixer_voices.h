@@ -23,6 +23,8 @@ struct VoiceRequest {
   const ClipSamples* clip = nullptr;
   float volume = 1.0f;
   bool loop = false;
+  // Where a play first seen late starts (frames into the clip); a fresh play starts at 0.
+  std::size_t startFrame = 0;
 };
 
 class MixerVoices {

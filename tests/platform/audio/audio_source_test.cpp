@@ -139,8 +139,8 @@ struct WavCase {
 }  // namespace
 
 TEST(WavLength, ReadsTheDataChunkWhereverItStandsAndRefusesWhatIsNotAWav) {
-  const std::vector<std::int16_t> half(4000);           // 0.5 s at 8 kHz mono
-  const std::vector<std::int16_t> stereoSecond(88200);  // 1 s at 44.1 kHz stereo
+  const std::vector<std::int16_t> half(4000);              // 0.5 s at 8 kHz mono
+  const std::vector<std::int16_t> stereoSecond(88200);     // 1 s at 44.1 kHz stereo
   const WavChunk list{"LIST", {'I', 'N', 'F', 'O', 'x'}};  // odd size: padded
   const std::vector<WavCase> cases = {
       {"plain", wavBytes({fmtChunk(8000, 1), dataChunk(half)}), 0.5f},
@@ -169,4 +169,17 @@ TEST(WavLength, ReadsTheDataChunkWhereverItStandsAndRefusesWhatIsNotAWav) {
   std::string why;
   EXPECT_LT(wavLength(folder.path() / "absent.wav", why), 0);
   EXPECT_NE(why.find("absent.wav"), std::string::npos) << why;
+}
+
+TEST_F(AudioSourceTest, CopyOfAPlayingSourceHasItsSettingsAndIsSilent) {
+  AudioSource& s = source("pop", true);
+  s.volume = 0.4f;
+  s.play();
+  SceneObject& copy = world.copy(s.object());
+  auto& c = copy.get<AudioSource>();
+  EXPECT_EQ(c.clip, "pop");
+  EXPECT_FLOAT_EQ(c.volume, 0.4f);
+  EXPECT_TRUE(c.loop);
+  EXPECT_FALSE(c.isPlaying());
+  EXPECT_EQ(c.playId(), 0u);
 }

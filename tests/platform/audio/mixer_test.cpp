@@ -1,10 +1,10 @@
 #include "platform/audio/mixer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"

@@ -1,8 +1,8 @@
 #include "platform/audio/mixer_voices.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 using namespace derrick;
 
@@ -120,4 +120,13 @@ TEST(MixerVoices, MorePlaysThanVoicesTakeTheOldestVoicesAndEmptyClipsAreSkipped)
   v.reset();
   EXPECT_EQ(v.sounding(), 0u);
   EXPECT_FLOAT_EQ(render(v, 1)[0], 0.0f);
+}
+
+TEST(MixerVoices, PlayFirstSeenLateStartsWhereItsTimelineIs) {
+  MixerVoices v;
+  const ClipSamples clip = ramp(10);
+  follow(v, {{1, &clip, 1.0f, false, 4}, {2, &clip, 1.0f, true, 23}, {3, &clip, 1.0f, false, 50}});
+  EXPECT_FALSE(v.sounding(3)) << "past its end already";
+  // Play 1 from its fifth sample, the loop from 23 mod 10.
+  EXPECT_NEAR(render(v, 1)[0], 0.005f + 0.004f, 1e-6);
 }

@@ -2,16 +2,15 @@
 // sounds like a recipe for small children should: not silent, not clipped, no click at its ends,
 // and a loop that flows from its last sample into its first.
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -29,12 +28,12 @@ std::vector<Expected> expectedSounds() {
   for (int i = 1; i <= 8; ++i) list.push_back({"voice" + std::to_string(i), 0.4, 2.0, false});
   for (int i = 1; i <= 3; ++i) list.push_back({"burst" + std::to_string(i), 0.1, 0.8, false});
   const std::vector<Expected> rest = {
-      {"downsound", 0.05, 0.4, false},  {"drilling", 1, 3, true},      {"drilling1", 1, 3, true},
-      {"drilling2", 1, 3, true},        {"cranesound", 1, 4, true},    {"water", 1, 4, true},
+      {"downsound", 0.05, 0.4, false},   {"drilling", 1, 3, true},     {"drilling1", 1, 3, true},
+      {"drilling2", 1, 3, true},         {"cranesound", 1, 4, true},   {"water", 1, 4, true},
       {"hammersound", 0.05, 0.5, false}, {"nailfix", 0.1, 0.6, false}, {"wrenchsound", 0.2, 1, false},
-      {"cementsound", 1, 4, true},      {"steam", 0.5, 2, false},      {"carcrash", 0.3, 1.5, false},
-      {"levelfail", 1, 3, false},       {"retro", 0.3, 1.5, false},    {"traffic", 3, 8, true},
-      {"shipsound", 1.5, 4, false},     {"endtask", 0.8, 3, false},    {"BgSound", 25, 35, true},
+      {"cementsound", 1, 4, true},       {"steam", 0.5, 2, false},     {"carcrash", 0.3, 1.5, false},
+      {"levelfail", 1, 3, false},        {"retro", 0.3, 1.5, false},   {"traffic", 3, 8, true},
+      {"shipsound", 1.5, 4, false},      {"endtask", 0.8, 3, false},   {"BgSound", 25, 35, true},
   };
   list.insert(list.end(), rest.begin(), rest.end());
   return list;

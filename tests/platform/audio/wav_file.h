@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace derrick::test {
 
@@ -65,10 +64,10 @@ inline void writeFile(const std::filesystem::path& file, const std::vector<char>
 }
 
 // A mono 16-bit clip of the given length at a small rate, holding a steady value.
-inline void writeClip(const std::filesystem::path& file, double seconds, int rate = 8000, std::int16_t value = 8000,
-                      int channels = 1) {
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate) * static_cast<std::size_t>(channels),
-                                    value);
+inline void writeClip(const std::filesystem::path& file, double seconds, int rate = 8000,
+                      std::int16_t value = 8000, int channels = 1) {
+  std::vector<std::int16_t> samples(
+      static_cast<std::size_t>(seconds * rate) * static_cast<std::size_t>(channels), value);
   writeFile(file, wavBytes({fmtChunk(rate, channels), dataChunk(samples)}));
 }
 

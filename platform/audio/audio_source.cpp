@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 
@@ -17,7 +18,9 @@ void AudioSource::start() {
 }
 
 void AudioSource::play() {
-  length_ = world().system<AudioClips>().length(clip);
+  AudioClips& clips = world().system<AudioClips>();
+  length_ = clips.length(clip);
+  playId_ = clips.started(*this);
   playing_ = true;
   startedAt_ = world().clock().time;
   world().trace("sound", {{"name", object().name()}});
@@ -36,7 +39,8 @@ DERRICK_COMPONENT(AudioSource)
 
 // ---- clips ----------------------------------------------------------------------------------
 
-AudioClips::AudioClips(World& world) : world_(world), folder_(std::filesystem::path(DERRICK_BUILD_DIR) / "sounds") {}
+AudioClips::AudioClips(World& world)
+    : world_(world), folder_(std::filesystem::path(DERRICK_BUILD_DIR) / "sounds") {}
 
 float AudioClips::length(const std::string& clip) {
   if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
@@ -50,6 +54,22 @@ float AudioClips::length(const std::string& clip) {
   return seconds;
 }
 
+std::uint64_t AudioClips::started(AudioSource& source) {
+  // The stand-in of a missing object is freed without notice at a scene load: keep it off the list.
+  if (!world_.isStandIn(source.object()) &&
+      std::find(played_.begin(), played_.end(), &source) == played_.end())
+    played_.push_back(&source);
+  return ++lastPlayId_;
+}
+
+void AudioClips::objectDestroyed(SceneObject& object) {
+  std::erase_if(played_, [&](AudioSource* s) { return &s->object() == &object; });
+}
+
+void AudioClips::componentRemoved(Component& component) {
+  std::erase_if(played_, [&](AudioSource* s) { return s == &component; });
+}
+
 float wavLength(const std::filesystem::path& file, std::string& why) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -59,7 +79,8 @@ float wavLength(const std::filesystem::path& file, std::string& why) {
   auto u32 = [&] {
     unsigned char b[4] = {};
     in.read(reinterpret_cast<char*>(b), 4);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+           std::uint32_t(b[3]) << 24;
   };
   char id[4];
   in.read(id, 4);

@@ -3,9 +3,11 @@
 // timeline (the clip's length against the game clock), so a headless run, which has no audio
 // device, answers it exactly as a window does; the mixer only follows.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -15,6 +17,15 @@ namespace derrick {
 class AudioSource : public Component {
  public:
   static void describe(Fields<AudioSource>& f);
+
+  AudioSource() = default;
+  // A copy takes the settings, not the playing: it is silent until played.
+  AudioSource(const AudioSource& other)
+      : Component(other),
+        clip(other.clip),
+        volume(other.volume),
+        loop(other.loop),
+        playOnStart(other.playOnStart) {}
 
   std::string clip;  // a name under the sounds folder, without ".wav"
   float volume = 1.0f;
@@ -28,26 +39,43 @@ class AudioSource : public Component {
   [[nodiscard]] bool isPlaying() const;
   // Game seconds since the last play (0 when silent): where the mixer reads.
   [[nodiscard]] double playhead() const;
+  // Different for every play in this world (0 before the first): a new one means "from the start".
+  [[nodiscard]] std::uint64_t playId() const { return playId_; }
 
  private:
   bool playing_ = false;
   double startedAt_ = 0;
   float length_ = 0;
+  std::uint64_t playId_ = 0;
 };
 
-// The lengths of the clips, read from their WAV headers once.
+// The lengths of the clips, read from their WAV headers once, and the sources that have been
+// played (the mixer reads those; a source leaves the list when it or its object ends).
 class AudioClips : public System {
  public:
   explicit AudioClips(World& world);
-  void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); lengths_.clear(); }
+  void setFolder(std::filesystem::path folder) {
+    folder_ = std::move(folder);
+    lengths_.clear();
+  }
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
   // Seconds; a clip that is missing or unreadable is a data fault, and has length 0.
   float length(const std::string& clip);
+
+  // Every live source played at least once, each once; ask each whether it is playing now.
+  [[nodiscard]] const std::vector<AudioSource*>& played() const { return played_; }
+  // Called by AudioSource::play: the id of this play.
+  std::uint64_t started(AudioSource& source);
+
+  void objectDestroyed(SceneObject& object) override;
+  void componentRemoved(Component& component) override;
 
  private:
   World& world_;
   std::filesystem::path folder_;
   std::map<std::string, float> lengths_;
+  std::vector<AudioSource*> played_;
+  std::uint64_t lastPlayId_ = 0;
 };
 
 // Seconds of audio in a WAV file, or a negative value with the reason in why.

@@ -1,0 +1,140 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+
+namespace derrick {
+
+bool Mixer::open() {
+  if (device_) return true;
+  auto silent = [this](const char* why) {
+    if (!reported_) std::fprintf(stderr, "audio: no sound device (%s); the game plays without sound\n", why);
+    reported_ = true;
+    return false;
+  };
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
+    startedAudio_ = true;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = 512;  // about 12 ms: a tap's sound follows the tap
+  want.callback = &Mixer::callback;
+  want.userdata = this;
+  SDL_AudioSpec got{};
+  // No changes allowed: SDL converts to whatever the hardware wants, so the callback always
+  // mixes this format.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (!device_) {
+    silent(SDL_GetError());
+    if (startedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    startedAudio_ = false;
+    return false;
+  }
+  wanted_.reserve(MixerVoices::kVoices * 2);
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void Mixer::close() {
+  if (device_) {
+    SDL_CloseAudioDevice(device_);  // waits for the callback to return; it is not called again
+    device_ = 0;
+  }
+  voices_.reset();
+  clips_.clear();
+  if (startedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  startedAudio_ = false;
+}
+
+void Mixer::callback(void* self, Uint8* stream, int bytes) {
+  auto* mixer = static_cast<Mixer*>(self);
+  const auto frames = static_cast<std::size_t>(bytes) / (sizeof(float) * kChannels);
+  mixer->voices_.mix(reinterpret_cast<float*>(stream), frames, kChannels);
+}
+
+void Mixer::sync(World& world) {
+  if (!device_) return;
+  AudioClips& clips = world.system<AudioClips>();
+  if (clips.folder() != folder_) {
+    // Another folder means other clips: no voice may keep reading the old ones.
+    SDL_LockAudioDevice(device_);
+    voices_.reset();
+    SDL_UnlockAudioDevice(device_);
+    clips_.clear();
+    folder_ = clips.folder();
+  }
+  wanted_.clear();
+  for (AudioSource* source : clips.played()) {
+    if (!source->isPlaying()) continue;
+    const ClipSamples* samples = clip(source->clip);
+    if (!samples) continue;
+    // A play of this frame starts at its first sample; one the device never saw (it opened
+    // late, or frames were skipped) joins the game's timeline where it is.
+    const double head = source->playhead();
+    const auto startFrame = head > kLateStart ? static_cast<std::size_t>(head * kRate) : std::size_t{0};
+    wanted_.push_back({source->playId(), samples, source->volume, source->loop, startFrame});
+  }
+  SDL_LockAudioDevice(device_);
+  voices_.follow(wanted_);
+  SDL_UnlockAudioDevice(device_);
+}
+
+std::size_t Mixer::soundingVoices() {
+  if (!device_) return 0;
+  SDL_LockAudioDevice(device_);
+  std::size_t n = voices_.sounding();
+  SDL_UnlockAudioDevice(device_);
+  return n;
+}
+
+const ClipSamples* Mixer::clip(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  auto samples = std::make_unique<ClipSamples>();
+  std::string why;
+  if (!loadClip(folder_ / (name + ".wav"), kRate, *samples, why)) {
+    // The source has already reported a missing clip as a data fault; this says why the device
+    // cannot play one that exists.
+    std::fprintf(stderr, "audio: clip '%s' is not played: %s\n", name.c_str(), why.c_str());
+    samples.reset();
+  }
+  return (clips_[name] = std::move(samples)).get();
+}
+
+bool loadClip(const std::filesystem::path& file, int rate, ClipSamples& out, std::string& why) {
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &length)) {
+    why = SDL_GetError();
+    return false;
+  }
+  SDL_AudioCVT cvt{};
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate) < 0) {
+    why = SDL_GetError();
+    SDL_FreeWAV(data);
+    return false;
+  }
+  std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
+                            static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+  std::memcpy(buffer.data(), data, length);
+  SDL_FreeWAV(data);
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
+  out.samples.resize(bytes / sizeof(float));
+  std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
+  return true;
+}
+
+}  // namespace derrick

@@ -1,0 +1,70 @@
+#pragma once
+// MixerVoices: the mixer's voices without a device. follow() is told which plays should sound
+// now and decides what starts, goes on and stops; mix() renders them into a buffer. The Mixer
+// calls follow() on the main thread under the device lock and mix() from the audio callback;
+// neither allocates.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace derrick {
+
+// One clip's samples at the device's rate, mono.
+struct ClipSamples {
+  std::vector<float> samples;
+};
+
+// A play that should be sounding now.
+struct VoiceRequest {
+  std::uint64_t playId = 0;  // a new id starts the clip from its first sample
+  const ClipSamples* clip = nullptr;
+  float volume = 1.0f;
+  bool loop = false;
+  // Where a play first seen late starts (frames into the clip); a fresh play starts at 0.
+  std::size_t startFrame = 0;
+};
+
+class MixerVoices {
+ public:
+  static constexpr std::size_t kVoices = 32;
+  // Volume changes and stops glide over this many frames (about 6 ms), so nothing clicks.
+  static constexpr int kRampFrames = 256;
+
+  // Every play that should sound, all of them: one not seen before starts, one seen goes on with
+  // the new volume and loop flag, and a sounding one missing from the list fades out.
+  void follow(std::span<const VoiceRequest> wanted);
+  // Writes `frames` frames of `channels` interleaved samples (the mono voices on every channel),
+  // clamped to [-1, 1].
+  void mix(float* out, std::size_t frames, int channels);
+  // Silences everything at once (the clips are about to go).
+  void reset();
+
+  // Voices still making sound (not finished, not faded out).
+  [[nodiscard]] std::size_t sounding() const;
+  [[nodiscard]] bool sounding(std::uint64_t playId) const;
+
+ private:
+  struct Voice {
+    std::uint64_t playId = 0;
+    const ClipSamples* clip = nullptr;
+    std::size_t position = 0;
+    std::uint64_t startOrder = 0;
+    float gain = 0.0f;
+    float target = 0.0f;
+    bool loop = false;
+    bool active = false;     // the slot is taken
+    bool releasing = false;  // fading out to free the slot
+    bool finished = false;   // a clip that does not loop has ended; the slot keeps its play id so
+                             // the same play is not started again while the game still counts it
+    bool wanted = false;
+  };
+  Voice& freeVoice();
+
+  std::array<Voice, kVoices> voices_{};
+  std::uint64_t starts_ = 0;
+};
+
+}  // namespace derrick

@@ -1,0 +1,118 @@
+// Every sound the game's scenes use was made by the build, in the format the mixer expects, and
+// sounds like a recipe for small children should: not silent, not clipped, no click at its ends,
+// and a loop that flows from its last sample into its first.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Expected {
+  std::string name;
+  double minSeconds, maxSeconds;
+  bool loops;
+};
+
+std::vector<Expected> expectedSounds() {
+  std::vector<Expected> list;
+  for (int i = 1; i <= 8; ++i) list.push_back({"random" + std::to_string(i), 0.15, 0.65, false});
+  for (int i = 1; i <= 8; ++i) list.push_back({"voice" + std::to_string(i), 0.4, 2.0, false});
+  for (int i = 1; i <= 3; ++i) list.push_back({"burst" + std::to_string(i), 0.1, 0.8, false});
+  const std::vector<Expected> rest = {
+      {"downsound", 0.05, 0.4, false},   {"drilling", 1, 3, true},     {"drilling1", 1, 3, true},
+      {"drilling2", 1, 3, true},         {"cranesound", 1, 4, true},   {"water", 1, 4, true},
+      {"hammersound", 0.05, 0.5, false}, {"nailfix", 0.1, 0.6, false}, {"wrenchsound", 0.2, 1, false},
+      {"cementsound", 1, 4, true},       {"steam", 0.5, 2, false},     {"carcrash", 0.3, 1.5, false},
+      {"levelfail", 1, 3, false},        {"retro", 0.3, 1.5, false},   {"traffic", 3, 8, true},
+      {"shipsound", 1.5, 4, false},      {"endtask", 0.8, 3, false},   {"BgSound", 25, 35, true},
+  };
+  list.insert(list.end(), rest.begin(), rest.end());
+  return list;
+}
+
+const fs::path kSounds = fs::path(DERRICK_BUILD_DIR) / "sounds";
+const fs::path kRecipes = fs::path(DERRICK_DATA_DIR) / "assets" / "sounds";
+
+struct Clip {
+  SDL_AudioSpec spec{};
+  std::vector<float> samples;
+};
+
+bool load(const fs::path& file, Clip& clip) {
+  Uint8* data = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(file.string().c_str(), &clip.spec, &data, &bytes)) return false;
+  if (clip.spec.format == AUDIO_S16LSB) {
+    for (Uint32 i = 0; i + 1 < bytes; i += 2) {
+      auto v = static_cast<std::int16_t>(data[i] | data[i + 1] << 8);
+      clip.samples.push_back(static_cast<float>(v) / 32768.0f);
+    }
+  }
+  SDL_FreeWAV(data);
+  return true;
+}
+
+}  // namespace
+
+TEST(Sounds, EverySoundOfTheGameWasMadeMono44kHz16BitWithinItsLength) {
+  for (const Expected& e : expectedSounds()) {
+    SCOPED_TRACE(e.name);
+    EXPECT_TRUE(fs::exists(kRecipes / (e.name + ".sound"))) << "no recipe";
+    Clip clip;
+    ASSERT_TRUE(load(kSounds / (e.name + ".wav"), clip)) << SDL_GetError();
+    EXPECT_EQ(clip.spec.channels, 1);
+    EXPECT_EQ(clip.spec.freq, 44100);
+    EXPECT_EQ(clip.spec.format, AUDIO_S16LSB);
+    const double seconds = static_cast<double>(clip.samples.size()) / 44100.0;
+    EXPECT_GE(seconds, e.minSeconds);
+    EXPECT_LE(seconds, e.maxSeconds);
+  }
+}
+
+TEST(Sounds, EverySoundIsNeitherSilentNorClippedAndStartsAndEndsWithoutAClick) {
+  for (const Expected& e : expectedSounds()) {
+    SCOPED_TRACE(e.name);
+    Clip clip;
+    ASSERT_TRUE(load(kSounds / (e.name + ".wav"), clip));
+    ASSERT_FALSE(clip.samples.empty());
+    float peak = 0, mean = 0, largestStep = 0;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+      peak = std::max(peak, std::abs(clip.samples[i]));
+      mean += clip.samples[i];
+      if (i > 0) largestStep = std::max(largestStep, std::abs(clip.samples[i] - clip.samples[i - 1]));
+    }
+    mean /= static_cast<float>(clip.samples.size());
+    // Made at -3 dBFS peak (a few softer): well away from full scale, well above silence.
+    EXPECT_LT(peak, 0.75f);
+    EXPECT_GT(peak, 0.25f);
+    EXPECT_LT(std::abs(mean), 0.02f) << "a DC offset thumps when the sound starts and stops";
+    const float first = clip.samples.front(), last = clip.samples.back();
+    if (e.loops) {
+      EXPECT_LE(std::abs(last - first), largestStep) << "the loop's seam jumps more than any step inside";
+    } else {
+      EXPECT_LT(std::abs(first), 0.01f) << "no fade-in";
+      EXPECT_LT(std::abs(last), 0.01f) << "no fade-out";
+    }
+  }
+}
+
+TEST(Sounds, EveryRecipeWasMade) {
+  std::size_t recipes = 0;
+  for (const auto& entry : fs::directory_iterator(kRecipes)) {
+    if (entry.path().extension() != ".sound") continue;
+    ++recipes;
+    const fs::path wav = kSounds / (entry.path().stem().string() + ".wav");
+    EXPECT_TRUE(fs::exists(wav)) << wav;
+    EXPECT_GT(fs::exists(wav) ? fs::file_size(wav) : 0, 44u) << wav;
+  }
+  EXPECT_GE(recipes, expectedSounds().size());
+}

@@ -2,6 +2,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
+#include "platform/services/host_shell.h"
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
@@ -33,6 +34,8 @@ void Controller::stopTweens(std::string_view name) { derrick::stopTweens(find(na
 
 void Controller::setAlpha(std::string_view name, float alpha) { sprite(name).color = white(alpha); }
 void Controller::setTap(std::string_view name, bool on) { button(name).setTapEnabled(on); }
+
+void Controller::hostShell(std::string_view op) { (void)world().system<HostShell>().call(op); }
 
 void Controller::invoke(std::string_view method, float seconds) { derrick::invoke(*this, method, seconds); }
 

@@ -42,6 +42,9 @@ class Controller : public Component {
   void setTap(std::string_view name, bool on);
 
   void invoke(std::string_view method, float seconds);
+  // A host shell operation ("ShowWin", "ShowChaping", ...): fire and forget; a failure is ignored
+  // and the step goes on.
+  void hostShell(std::string_view op);
   void log(std::string_view text) { world().log(text); }
   void loadScene(int index) { world().requestScene(index); }
 

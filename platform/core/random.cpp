@@ -21,4 +21,16 @@ float Random::value01() {
   return static_cast<float>(range(0, static_cast<int>(steps) + 1)) / static_cast<float>(steps);
 }
 
+std::uint32_t Random::seedFor(std::string_view name) const {
+  std::uint32_t h = 2166136261u;  // FNV-1a of the name, then mixed with the run's seed
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::uint32_t x = h ^ (seed_ * 0x9E3779B9u);
+  x ^= x >> 16;
+  x *= 0x85EBCA6Bu;
+  x ^= x >> 13;
+  x *= 0xC2B2AE35u;
+  x ^= x >> 16;
+  return x;
+}
+
 }  // namespace derrick

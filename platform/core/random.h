@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 #include "platform/core/world.h"
 
@@ -11,7 +12,13 @@ namespace derrick {
 class Random : public System {
  public:
   explicit Random(World&) {}
-  void seed(std::uint32_t s) { engine_.seed(s); }
+  void seed(std::uint32_t s) {
+    seed_ = s;
+    engine_.seed(s);
+  }
+  // A seed of its own for a named user (a particle emitter), taken from the run's seed without
+  // drawing, so the game's own draws stay the same however much that user draws.
+  [[nodiscard]] std::uint32_t seedFor(std::string_view name) const;
   // A whole number in [low, highExclusive). Written out rather than left to the standard
   // library's distributions, whose results differ between implementations.
   int range(int low, int highExclusive);
@@ -19,6 +26,7 @@ class Random : public System {
   float value01();
 
  private:
+  std::uint32_t seed_ = 1;
   std::mt19937 engine_{1};
 };
 

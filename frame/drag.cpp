@@ -44,30 +44,47 @@ bool DragHandle::fingerInScene(const Touch& touch, Vec3& point) {
   return true;
 }
 
+namespace {
+
+// Whether a handle is still on its object after its hook ran, asked without touching the handle:
+// the hook may have removed it, destroyed its object or even ended the scene.
+bool stillThere(World& world, ObjectRef object, const Component* handle) {
+  const SceneObject* o = world.resolve(object);
+  if (!o) return false;
+  for (const auto& c : o->components())
+    if (c.get() == handle) return !c->removed();
+  return false;
+}
+
+}  // namespace
+
 void DragHandle::touchDown(const Touch& touch) {
   Vec3 finger;
   if (!fingerInScene(touch, finger)) return;
   offset = object().position() - finger;
+  World& w = world();
+  const ObjectRef self = object().ref();
   downWork();
-  if (removed()) return;  // removal is deferred to the frame's end, so the flag is still ours to read
-  ActionDownEvent.notify();
+  if (stillThere(w, self, this)) ActionDownEvent.notify();
 }
 
 void DragHandle::touchDrag(const Touch& touch) {
   Vec3 finger;
   if (!fingerInScene(touch, finger)) return;
-  Vec3 p = finger + offset;
+  const Vec3 p = finger + offset;
   object().setPosition({p.x, p.y, dragZ()});
+  World& w = world();
+  const ObjectRef self = object().ref();
   dragWork();
-  if (removed()) return;
-  ActionMoveEvent.notify();
+  if (stillThere(w, self, this)) ActionMoveEvent.notify();
 }
 
 void DragHandle::touchUp(const Touch&) {
-  world().system<Display>().setPointerVisible(true);
+  World& w = world();
+  const ObjectRef self = object().ref();
+  w.system<Display>().setPointerVisible(true);
   releaseWork();
-  if (removed()) return;
-  ActionUpEvent.notify();
+  if (stillThere(w, self, this)) ActionUpEvent.notify();
 }
 
 DERRICK_COMPONENT(Drag)

@@ -17,7 +17,8 @@ ObjectRef receiver(SceneObject* Obj) { return Obj ? Obj->ref() : ObjectRef{}; }
 // so the step its completion names still comes.
 Ease Zelmos::curve(int EasingEffect) {
   if (auto e = easeFromNumber(EasingEffect)) return *e;
-  world().dataFault("Zelmos on '" + object().name() + "': no easing curve number " + std::to_string(EasingEffect));
+  world().dataFault("Zelmos on '" + object().name() + "': no easing curve number " +
+                    std::to_string(EasingEffect));
   return Ease::linear;
 }
 
@@ -39,8 +40,8 @@ void Zelmos::Rotations(std::string_view name, float RotationZ, float time, float
                                 .oncompletetarget = receiver(Obj)});
 }
 
-void Zelmos::RotationsSpeed(std::string_view name, float RotationZ, float speed, float delay, int EasingEffect,
-                            std::string_view CompleteFunc, SceneObject* Obj) {
+void Zelmos::RotationsSpeed(std::string_view name, float RotationZ, float speed, float delay,
+                            int EasingEffect, std::string_view CompleteFunc, SceneObject* Obj) {
   rotateTo(world().find(name), {.z = RotationZ,
                                 .islocal = true,
                                 .speed = speed,
@@ -74,8 +75,8 @@ void Zelmos::Moves(std::string_view name, float PosX, float PosY, float time, fl
                               .oncompletetarget = receiver(Obj)});
 }
 
-void Zelmos::MovesSpeed(std::string_view name, float PosX, float PosY, float speed, float delay, int EasingEffect,
-                        std::string_view CompleteFunc, SceneObject* Obj) {
+void Zelmos::MovesSpeed(std::string_view name, float PosX, float PosY, float speed, float delay,
+                        int EasingEffect, std::string_view CompleteFunc, SceneObject* Obj) {
   moveTo(world().find(name), {.x = PosX,
                               .y = PosY,
                               .speed = speed,
@@ -85,8 +86,8 @@ void Zelmos::MovesSpeed(std::string_view name, float PosX, float PosY, float spe
                               .oncompletetarget = receiver(Obj)});
 }
 
-void Zelmos::MovesLoop(std::string_view name, float PosX, float PosY, float time, float delay, int EasingEffect,
-                       int loopEffect, std::string_view CompleteFunc, SceneObject* Obj) {
+void Zelmos::MovesLoop(std::string_view name, float PosX, float PosY, float time, float delay,
+                       int EasingEffect, int loopEffect, std::string_view CompleteFunc, SceneObject* Obj) {
   moveTo(world().find(name), {.x = PosX,
                               .y = PosY,
                               .time = time,
@@ -108,8 +109,8 @@ void Zelmos::Scales(std::string_view name, float PosX, float PosY, float time, f
                                .oncompletetarget = receiver(Obj)});
 }
 
-void Zelmos::ScalesSpeed(std::string_view name, float PosX, float PosY, float speed, float delay, int EasingEffect,
-                         std::string_view CompleteFunc, SceneObject* Obj) {
+void Zelmos::ScalesSpeed(std::string_view name, float PosX, float PosY, float speed, float delay,
+                         int EasingEffect, std::string_view CompleteFunc, SceneObject* Obj) {
   scaleTo(world().find(name), {.x = PosX,
                                .y = PosY,
                                .speed = speed,
@@ -119,8 +120,8 @@ void Zelmos::ScalesSpeed(std::string_view name, float PosX, float PosY, float sp
                                .oncompletetarget = receiver(Obj)});
 }
 
-void Zelmos::ScalesLoop(std::string_view name, float PosX, float PosY, float time, float delay, int EasingEffect,
-                        int loopEffect, std::string_view CompleteFunc, SceneObject* Obj) {
+void Zelmos::ScalesLoop(std::string_view name, float PosX, float PosY, float time, float delay,
+                        int EasingEffect, int loopEffect, std::string_view CompleteFunc, SceneObject* Obj) {
   scaleTo(world().find(name), {.x = PosX,
                                .y = PosY,
                                .time = time,
@@ -153,10 +154,13 @@ void Zelmos::ChangeSprite(std::string_view Name, std::string_view ChangeName) {
   SceneObject& o = world().find(Name);
   if (world().isStandIn(o)) return;  // already reported as missing
   if (!o.get<Sprite>().setSprite(std::string(ChangeName)))
-    world().dataFault("Zelmos: the sprite of '" + o.name() + "' has no picture '" + std::string(ChangeName) + "'");
+    world().dataFault("Zelmos: the sprite of '" + o.name() + "' has no picture '" + std::string(ChangeName) +
+                      "'");
 }
 
-void Zelmos::Clr(std::string_view Name, float Oppacity) { world().find(Name).get<Sprite>().color = white(Oppacity); }
+void Zelmos::Clr(std::string_view Name, float Oppacity) {
+  world().find(Name).get<Sprite>().color = white(Oppacity);
+}
 
 void Zelmos::ClrIngredients(std::string_view Name, float Clr1, float Clr2, float Clr3, float Oppacity) {
   world().find(Name).get<Sprite>().color = {Clr1 / 255.0f, Clr2 / 255.0f, Clr3 / 255.0f, Oppacity / 255.0f};

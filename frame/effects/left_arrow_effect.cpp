@@ -6,7 +6,9 @@ namespace derrick {
 
 void LeftArrowEffect::start() {
   const Vec3 p = object().position();
-  moveTo(object(), {.position = Vec3{p.x + 0.2f, p.y, 1}, .time = 0.5f, .easetype = Ease::easeOutSine,
+  moveTo(object(), {.position = Vec3{p.x + 0.2f, p.y, 1},
+                    .time = 0.5f,
+                    .easetype = Ease::easeOutSine,
                     .looptype = LoopType::pingPong});
 }
 

@@ -5,7 +5,9 @@
 namespace derrick {
 
 void ScaleBtnEffect::start() {
-  scaleTo(object(), {.x = 1.1f, .y = 1.1f, .time = 0.5f, .easetype = Ease::easeOutElastic, .looptype = LoopType::pingPong});
+  scaleTo(
+      object(),
+      {.x = 1.1f, .y = 1.1f, .time = 0.5f, .easetype = Ease::easeOutElastic, .looptype = LoopType::pingPong});
 }
 
 DERRICK_COMPONENT(ScaleBtnEffect)

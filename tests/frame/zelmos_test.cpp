@@ -20,11 +20,11 @@ namespace {
 
 constexpr float kDt = 1.0f / 64;
 
-struct Receiver : Component {
+struct Finisher : Component {
   int done = 0;
   void finished() { ++done; }
   const MethodTable& methods() const override {
-    static const MethodTable t{method<&Receiver::finished>("finished")};
+    static const MethodTable t{method<&Finisher::finished>("finished")};
     return t;
   }
 };
@@ -45,8 +45,8 @@ struct ZelmosTest : ::testing::Test {
     base.setLocalScale({2, 2, 1});
     gear.setLocalPosition({0, 0, 0.5f});
     gear.setLocalScale({1, 1, 0.7f});
-    gear.add<Receiver>();
-    listener.add<Receiver>();
+    gear.add<Finisher>();
+    listener.add<Finisher>();
     step(w, kDt);
   }
 };
@@ -55,11 +55,16 @@ enum class Reads { localPosition, position, scale, localAngle, angle };
 
 float readX(const SceneObject& o, Reads r) {
   switch (r) {
-    case Reads::localPosition: return o.localPosition().x;
-    case Reads::position: return o.position().x;
-    case Reads::scale: return o.localScale().x;
-    case Reads::localAngle: return o.localEulerAngles().z;
-    case Reads::angle: return o.eulerAngles().z;
+    case Reads::localPosition:
+      return o.localPosition().x;
+    case Reads::position:
+      return o.position().x;
+    case Reads::scale:
+      return o.localScale().x;
+    case Reads::localAngle:
+      return o.localEulerAngles().z;
+    case Reads::angle:
+      return o.eulerAngles().z;
   }
   return 0;
 }
@@ -68,9 +73,9 @@ struct Case {
   const char* what;
   std::function<void(Zelmos&, SceneObject* receiver, float speed)> issue;
   Reads reads;
-  float target;              // x of a move or scale, z of a rotation, in the space it reads
-  float unchangedZ;          // what the other coordinate keeps: local z of moves and scales
-  bool toReceiver;           // Obj given: the completion goes to "s1", else to the gear
+  float target;      // x of a move or scale, z of a rotation, in the space it reads
+  float unchangedZ;  // what the other coordinate keeps: local z of moves and scales
+  bool toReceiver;   // Obj given: the completion goes to "s1", else to the gear
   LoopType loop;
 };
 
@@ -81,23 +86,50 @@ constexpr int kEaseInQuad = 0;  // a quarter of the way at half time: tells the 
 
 TEST_F(ZelmosTest, EachTweenOperationIssuesItsOwnKeys) {
   const Case cases[] = {
-      {"Rotations", [](Zelmos& z, SceneObject* r, float) { z.Rotations("gear", -60, kTime, kDelay, kEaseInQuad, "finished", r); },
+      {"Rotations",
+       [](Zelmos& z, SceneObject* r, float) {
+         z.Rotations("gear", -60, kTime, kDelay, kEaseInQuad, "finished", r);
+       },
        Reads::angle, -60, 0, true, LoopType::none},
-      {"RotationsSpeed", [](Zelmos& z, SceneObject*, float v) { z.RotationsSpeed("gear", -60, v, kDelay, kEaseInQuad, "finished", nullptr); },
+      {"RotationsSpeed",
+       [](Zelmos& z, SceneObject*, float v) {
+         z.RotationsSpeed("gear", -60, v, kDelay, kEaseInQuad, "finished", nullptr);
+       },
        Reads::localAngle, -60, 0, false, LoopType::none},
-      {"RotationsLoop", [](Zelmos& z, SceneObject* r, float v) { z.RotationsLoop("gear", -60, v, kDelay, kEaseInQuad, 1, "finished", r); },
+      {"RotationsLoop",
+       [](Zelmos& z, SceneObject* r, float v) {
+         z.RotationsLoop("gear", -60, v, kDelay, kEaseInQuad, 1, "finished", r);
+       },
        Reads::localAngle, -60, 0, true, LoopType::loop},
-      {"Moves", [](Zelmos& z, SceneObject* r, float) { z.Moves("gear", 1, 1, kTime, kDelay, kEaseInQuad, "finished", r); },
+      {"Moves",
+       [](Zelmos& z, SceneObject* r, float) {
+         z.Moves("gear", 1, 1, kTime, kDelay, kEaseInQuad, "finished", r);
+       },
        Reads::localPosition, 1, 0.5f, true, LoopType::none},
-      {"MovesSpeed", [](Zelmos& z, SceneObject*, float v) { z.MovesSpeed("gear", 1, 1, v, kDelay, kEaseInQuad, "finished", nullptr); },
+      {"MovesSpeed",
+       [](Zelmos& z, SceneObject*, float v) {
+         z.MovesSpeed("gear", 1, 1, v, kDelay, kEaseInQuad, "finished", nullptr);
+       },
        Reads::position, 1, 0.5f, false, LoopType::none},
-      {"MovesLoop", [](Zelmos& z, SceneObject* r, float) { z.MovesLoop("gear", 1, 1, kTime, kDelay, kEaseInQuad, 2, "finished", r); },
+      {"MovesLoop",
+       [](Zelmos& z, SceneObject* r, float) {
+         z.MovesLoop("gear", 1, 1, kTime, kDelay, kEaseInQuad, 2, "finished", r);
+       },
        Reads::position, 1, 0.5f, true, LoopType::pingPong},
-      {"Scales", [](Zelmos& z, SceneObject* r, float) { z.Scales("gear", 2, 3, kTime, kDelay, kEaseInQuad, "finished", r); },
+      {"Scales",
+       [](Zelmos& z, SceneObject* r, float) {
+         z.Scales("gear", 2, 3, kTime, kDelay, kEaseInQuad, "finished", r);
+       },
        Reads::scale, 2, 0.7f, true, LoopType::none},
-      {"ScalesSpeed", [](Zelmos& z, SceneObject*, float v) { z.ScalesSpeed("gear", 2, 3, v, kDelay, kEaseInQuad, "finished", nullptr); },
+      {"ScalesSpeed",
+       [](Zelmos& z, SceneObject*, float v) {
+         z.ScalesSpeed("gear", 2, 3, v, kDelay, kEaseInQuad, "finished", nullptr);
+       },
        Reads::scale, 2, 0.7f, false, LoopType::none},
-      {"ScalesLoop", [](Zelmos& z, SceneObject* r, float) { z.ScalesLoop("gear", 2, 3, kTime, kDelay, kEaseInQuad, 2, "finished", r); },
+      {"ScalesLoop",
+       [](Zelmos& z, SceneObject* r, float) {
+         z.ScalesLoop("gear", 2, 3, kTime, kDelay, kEaseInQuad, 2, "finished", r);
+       },
        Reads::scale, 2, 0.7f, true, LoopType::pingPong},
   };
   for (const Case& c : cases) {
@@ -107,8 +139,8 @@ TEST_F(ZelmosTest, EachTweenOperationIssuesItsOwnKeys) {
     gear.setLocalPosition({0, 0, 0.5f});
     gear.setLocalEulerAngles({0, 0, 0});
     gear.setLocalScale({1, 1, 0.7f});
-    gear.get<Receiver>().done = 0;
-    listener.get<Receiver>().done = 0;
+    gear.get<Finisher>().done = 0;
+    listener.get<Finisher>().done = 0;
     const bool rotates = c.reads == Reads::localAngle || c.reads == Reads::angle;
     const bool moves = c.reads == Reads::localPosition || c.reads == Reads::position;
 
@@ -152,23 +184,32 @@ TEST_F(ZelmosTest, EachTweenOperationIssuesItsOwnKeys) {
       EXPECT_NEAR(gear.localScale().y, 3.0f, 2e-3f);
       EXPECT_EQ(gear.localScale().z, c.unchangedZ);
     }
-    Receiver& told = c.toReceiver ? listener.get<Receiver>() : gear.get<Receiver>();
-    Receiver& quiet = c.toReceiver ? gear.get<Receiver>() : listener.get<Receiver>();
+    Finisher& told = c.toReceiver ? listener.get<Finisher>() : gear.get<Finisher>();
+    Finisher& quiet = c.toReceiver ? gear.get<Finisher>() : listener.get<Finisher>();
     EXPECT_EQ(told.done, 1);
     EXPECT_EQ(quiet.done, 0);
 
     run(w, duration / 4, kDt);
     switch (c.loop) {
-      case LoopType::none: EXPECT_FALSE(tweenCount(gear)); expectAt(1, "stopped at the end"); break;
-      case LoopType::loop: expectAt(0.0625f, "a quarter into the next cycle, from the start again"); break;
-      case LoopType::pingPong: expectAt(0.5625f, "a quarter into the way back"); break;
+      case LoopType::none:
+        EXPECT_FALSE(tweenCount(gear));
+        expectAt(1, "stopped at the end");
+        break;
+      case LoopType::loop:
+        expectAt(0.0625f, "a quarter into the next cycle, from the start again");
+        break;
+      case LoopType::pingPong:
+        expectAt(0.5625f, "a quarter into the way back");
+        break;
     }
   }
 }
 
 TEST_F(ZelmosTest, AnEmptyCompleteFuncCallsNothing) {
   std::vector<std::string> calls;
-  w.onCall = [&](const SceneObject& o, std::string_view m) { calls.push_back(o.name() + "." + std::string(m)); };
+  w.onCall = [&](const SceneObject& o, std::string_view m) {
+    calls.push_back(o.name() + "." + std::string(m));
+  };
   zelmos.Moves("gear", 1, 1, 0.25f, 0, 21, "", nullptr);
   zelmos.ScalesLoop("gear", 2, 2, 0.25f, 0, 21, 1, "", &listener);
   run(w, 1, kDt);
@@ -187,7 +228,7 @@ TEST_F(ZelmosTest, AnUnknownCurveOrLoopNumberIsASceneDataFault) {
   run(w, 0.5, kDt);
   EXPECT_NEAR(gear.localPosition().x, 0.5f, 1e-4f) << "on the plain curve";
   run(w, 0.5, kDt);
-  EXPECT_EQ(gear.get<Receiver>().done, 1);
+  EXPECT_EQ(gear.get<Finisher>().done, 1);
 }
 
 TEST_F(ZelmosTest, ImmediateOperationsChangeTheObjectAtOnce) {

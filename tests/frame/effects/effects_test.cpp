@@ -65,6 +65,34 @@ Swing swingOver(World& w, SceneObject& o, double seconds) {
 
 }  // namespace
 
+TEST(Effects, SceneFilesCanPlaceEveryEffectWithItsFields) {
+  struct Entry {
+    const char* name;
+    std::vector<const char*> fields;
+  };
+  const Entry entries[] = {
+      {"ButtonEffect", {}},
+      {"ScaleBtnEffect", {}},
+      {"ArrowEffect", {}},
+      {"DownArrowEffect", {}},
+      {"LeftArrowEffect", {}},
+      {"BlinkEffect", {"time"}},
+      {"bgScrollling", {"speed", "savedOffset"}},
+      {"ScrollScript", {"speed", "direction"}},
+      {"LoopRotate", {}},
+      {"Rotation", {}},
+      {"ImageFadeInOut", {"img"}},
+      {"ImageFadeOut", {"img"}},
+  };
+  for (const Entry& e : entries) {
+    const ComponentType* type = ComponentRegistry::byName(e.name);
+    ASSERT_NE(type, nullptr) << e.name;
+    EXPECT_EQ(type->fields.size(), e.fields.size()) << e.name;
+    for (const char* f : e.fields) EXPECT_NE(type->field(f), nullptr) << e.name << "." << f;
+  }
+  EXPECT_EQ(ComponentRegistry::byName("ImageFadeInOut")->field("img")->kind, FieldKind::Object);
+}
+
 // ---- tween effects ------------------------------------------------------------------------------
 
 TEST_F(EffectTest, ButtonEffectTurnsFiveDegreesAtOnceThenRocksToMinusFiveAndBack) {
@@ -265,7 +293,8 @@ TEST_F(FadeTest, ImageFadeInOutFadesInByTheFrameTimeAndStopsBeforePassingOne) {
   // 0 at once, then 0.3 a frame; 1.2 would pass 1, so 0.9 stays.
   const std::vector<float> expected{0, 0.3f, 0.6f, 0.9f, 0.9f, 0.9f, 0.9f};
   ASSERT_EQ(alphas.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(alphas[i], expected[i], 1e-5f) << "frame " << i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(alphas[i], expected[i], 1e-5f) << "frame " << i;
   EXPECT_EQ(w.system<Timers>().liveRoutines(), 0u);
 }
 
@@ -277,7 +306,8 @@ TEST_F(FadeTest, TheFadeAwayChoiceRunsFromOneDownToZero) {
   alphas.push_back(sprite.color.a);
   frames(6, 0.25f);
   const std::vector<float> expected{1, 0.75f, 0.5f, 0.25f, 0, 0, 0};
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(alphas[i], expected[i], 1e-6f) << "frame " << i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(alphas[i], expected[i], 1e-6f) << "frame " << i;
 }
 
 TEST_F(FadeTest, ImageFadeOutRaisesTheAlphaLikeTheFadeInAndDoesNothingWithItsChoiceCleared) {
@@ -285,7 +315,8 @@ TEST_F(FadeTest, ImageFadeOutRaisesTheAlphaLikeTheFadeInAndDoesNothingWithItsCho
   fade.img = image.ref();
   frames(6, 0.25f);
   const std::vector<float> expected{0, 0.25f, 0.5f, 0.75f, 1, 1};
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(alphas[i], expected[i], 1e-6f) << "frame " << i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(alphas[i], expected[i], 1e-6f) << "frame " << i;
 
   sprite.color = white(0.4f);
   startRoutine(fade, fade.fade(false));

@@ -9,9 +9,10 @@
 // the lift (tweens paused, sorting order 60, marker shown, "downsound") and the return home, and
 // the proximity test. A drop never happens on release: the code that accepts a part removes its
 // handle during a drag step (or from a trigger), so the release that follows reaches nothing.
+// A hook that removes its handle gets no listeners told after it.
 //
 //   class s3_drag : public LevelDragHandle {
-//     void downWork() override { if (isPart()) commonDown(outline, 0.5f, false); }
+//     void downWork() override { if (isPart()) commonDown(outline, 0.5f); }
 //     void dragWork() override {
 //       if (isPart() && place_sprites(object().name(), outline, 1.4f)) placePart();  // removes *this last
 //     }

@@ -8,6 +8,7 @@ namespace derrick {
 
 void Sprite::describe(Fields<Sprite>& f) {
   f("image", &Sprite::image)("color", &Sprite::color)("sortingOrder", &Sprite::sortingOrder);
+  f("material", &Sprite::material);
   f.custom("collection", &Sprite::readCollection);
 }
 

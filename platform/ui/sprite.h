@@ -22,6 +22,8 @@ class Sprite : public Component {
   // Other pictures this sprite can show, by name (the sprite's collection).
   std::vector<std::string> collection;
   std::string current;  // the collection's name shown now; empty: image
+  // The material it is drawn with; sprites naming the same one share its texture offset.
+  std::string material;
 
   // Shows the collection's picture of that name; false (and no change) if there is none.
   bool setSprite(const std::string& name);

@@ -17,6 +17,11 @@ Engine::Engine() {
 }
 
 void Engine::step(float realDelta) {
+  stepUntilFrameEnd(realDelta);
+  world_.endFrame();
+}
+
+void Engine::stepUntilFrameEnd(float realDelta) {
   world_.beginFrame(realDelta);
   world_.system<Input>().dispatch();
   world_.runStarts();
@@ -25,7 +30,6 @@ void Engine::step(float realDelta) {
   world_.system<LocalMoves>().advance();
   world_.system<Timers>().advance();
   world_.system<Physics>().advance();
-  world_.endFrame();
 }
 
 }  // namespace derrick

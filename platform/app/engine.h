@@ -12,6 +12,10 @@ class Engine {
   World& world() { return world_; }
   // One frame of the given real duration.
   void step(float realDelta);
+  // The same frame in two halves: everything up to the end of the frame, where destroyed objects
+  // go and a requested scene load happens.
+  void stepUntilFrameEnd(float realDelta);
+  void endFrame() { world_.endFrame(); }
 
  private:
   World world_;

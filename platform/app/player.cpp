@@ -62,7 +62,15 @@ int Player::run() {
   for (;;) {
     h.resume();
     if (h.done()) break;
-    engine_.step(dt_);
+    engine_.stepUntilFrameEnd(dt_);
+    // A closing "waitfor load N" ends the run with the load requested but not performed, so a
+    // script can prove a level leads on even where the next scene is not built.
+    if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
+      loadSeen_ = true;
+      h.resume();
+      break;
+    }
+    engine_.endFrame();
   }
   std::exception_ptr error = h.promise().error;
   h.destroy();
@@ -164,16 +172,19 @@ Player::Task Player::play() {
         for (int i = framesFor(c.number); i > 0; --i) co_await frame();
         break;
       case K::waitforScene:
+      case K::waitforLoad:
       case K::waitforLog:
       case K::waitforTappable:
       case K::waitforDraggable:
       case K::waitforCall: {
         awaitedLog_ = c.kind == K::waitforLog ? c.name : "";
+        if (c.kind == K::waitforLoad) awaitedLoad_ = static_cast<int>(c.number);
         awaitedCall_ = c.kind == K::waitforCall ? c.name : "";
         logSeen_ = callSeen_ = false;
         auto met = [&] {
           switch (c.kind) {
             case K::waitforScene: return world_.sceneIndex() == static_cast<int>(c.number);
+            case K::waitforLoad: return loadSeen_;
             case K::waitforLog: return logSeen_;
             case K::waitforCall: return callSeen_;
             case K::waitforTappable: {

@@ -70,7 +70,8 @@ class Player {
   int status_ = 0;
   bool stopped_ = false;
   std::string awaitedLog_, awaitedCall_;
-  bool logSeen_ = false, callSeen_ = false;
+  bool logSeen_ = false, callSeen_ = false, loadSeen_ = false;
+  std::optional<int> awaitedLoad_;
 };
 
 }  // namespace derrick

@@ -94,16 +94,16 @@ struct LineParser {
       c.number = seconds(rest(1));
       noMore(rest(2));
     } else if (cmd == "waitfor") {
-      const std::string& what = word(rest(1), "what to wait for (scene, log, tappable, draggable, call)");
-      if (what == "scene") {
-        c.kind = K::waitforScene;
+      const std::string& what = word(rest(1), "what to wait for (scene, load, log, tappable, draggable, call)");
+      if (what == "scene" || what == "load") {
+        c.kind = what == "scene" ? K::waitforScene : K::waitforLoad;
         c.number = num(rest(2), "a scene index");
       } else {
         if (what == "log") c.kind = K::waitforLog;
         else if (what == "tappable") c.kind = K::waitforTappable;
         else if (what == "draggable") c.kind = K::waitforDraggable;
         else if (what == "call") c.kind = K::waitforCall;
-        else fail("cannot wait for '" + what + "' (scene, log, tappable, draggable, call)");
+        else fail("cannot wait for '" + what + "' (scene, load, log, tappable, draggable, call)");
         c.name = word(rest(2), what == "log" ? "the log text" : what == "call" ? "a method name" : "an object name");
       }
       c.seconds = timeout(rest(3));
@@ -174,6 +174,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
     if (open) p.fail("a double quote is not closed");
     if (p.w.empty()) continue;
     ScriptCommand c = p.parse(0);
+    if (!out.empty() && out.back().kind == ScriptCommand::Kind::waitforLoad)
+      throw ScriptError(fileName + ":" + std::to_string(out.back().line) +
+                        ": waitfor load ends a script: the run stops before the load, so nothing can follow it");
     // The line as written, comment and outer blanks removed, for the trace.
     std::string shown = raw.substr(0, raw.find('#') == std::string::npos || raw.find('"') < raw.find('#')
                                           ? raw.size() : raw.find('#'));

@@ -17,7 +17,7 @@ class ScriptError : public std::runtime_error {
 
 struct ScriptCommand {
   enum class Kind {
-    scene, wait, waitforScene, waitforLog, waitforTappable, waitforDraggable, waitforCall,
+    scene, wait, waitforScene, waitforLoad, waitforLog, waitforTappable, waitforDraggable, waitforCall,
     tap, press, release, hold, dragTo, dragBy, callback, keyBack, inspect, screenshot,
   };
   Kind kind = Kind::wait;

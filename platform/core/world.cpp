@@ -240,7 +240,7 @@ void World::freeObject(SceneObject& o) {
 
 void World::loadSceneNow(int index) {
   if (dispatching_ > 0) {
-    pendingScene_ = index;
+    requestScene(index);
     return;
   }
   pendingScene_.reset();
@@ -256,6 +256,11 @@ void World::loadSceneNow(int index) {
   sceneIndex_ = index;
   if (builder_) builder_(*this, index);
   trace("scene", {{"index", index}});
+}
+
+void World::requestScene(int index) {
+  pendingScene_ = index;
+  trace("load", {{"index", index}});
 }
 
 void World::requestQuit() {

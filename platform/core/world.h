@@ -120,7 +120,8 @@ class World {
   // Builds a scene's objects; given by whoever knows scene files (the app's scene table).
   using SceneBuilder = std::function<void(World&, int index)>;
   void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
-  void requestScene(int index) { pendingScene_ = index; }
+  // Loads the scene at the end of this frame; traces `load` {index} at once.
+  void requestScene(int index);
   [[nodiscard]] std::optional<int> pendingScene() const { return pendingScene_; }
   // Ends every object, component, tween, timed call and routine of the current scene (objects
   // kept alive stay) and builds the new one. Normally happens at the end of a frame; asked from

@@ -30,6 +30,7 @@ struct RoundTripController : Component {
     invoke(*this, "late", 1.0f);
   }
   void arrived() { world().log("go arrived"); }
+  void leave() { world().requestScene(5); }
   void late() { world().log("late call"); }
   Routine later() {
     co_await wait(0.3f);
@@ -38,7 +39,8 @@ struct RoundTripController : Component {
   const MethodTable& methods() const override {
     static const MethodTable t{method<&RoundTripController::onGo>("onGo"),
                                method<&RoundTripController::arrived>("arrived"),
-                               method<&RoundTripController::late>("late")};
+                               method<&RoundTripController::late>("late"),
+                               method<&RoundTripController::leave>("leave")};
     return t;
   }
 };
@@ -125,6 +127,17 @@ TEST(App, TheSameScriptAndSeedGiveTheSameTraceByteForByte) {
   std::string a = readFile(first);
   EXPECT_NE(a.find(R"("ev":"call","method":"onGo")"), std::string::npos) << "--trace-calls traces calls by name";
   EXPECT_EQ(a, readFile(second));
+}
+
+TEST(App, AClosingWaitforLoadEndsTheRunWithTheLoadRequestedButNotPerformed) {
+  std::string trace = temp("load.jsonl");
+  // Scene 5 has no file here: performing the load would fail the run.
+  ASSERT_EQ(run("wait 0.1\ncallback controller leave\nwaitfor load 5\n", trace), 0);
+  std::string t = readFile(trace);
+  EXPECT_NE(t.find(R"("ev":"load","index":5})"), std::string::npos) << t;
+  EXPECT_NE(t.find(R"("cmd":"waitfor load 5","line":3,"ok":true})"), std::string::npos) << t;
+  EXPECT_EQ(t.find(R"("ev":"scene","index":5)"), std::string::npos) << t;
+  EXPECT_EQ(run("waitfor load 5\nwait 1\n", trace), 2) << "nothing may follow a waitfor load";
 }
 
 TEST(App, ExitStatusSaysWhatWentWrong) {

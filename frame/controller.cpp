@@ -1,6 +1,9 @@
 #include "frame/controller.h"
 
+#include "frame/sounds.h"
+#include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/render/display.h"
 #include "platform/services/host_shell.h"
 #include "platform/time/time.h"
@@ -34,6 +37,13 @@ void Controller::stopTweens(std::string_view name) { derrick::stopTweens(find(na
 
 void Controller::setAlpha(std::string_view name, float alpha) { sprite(name).color = white(alpha); }
 void Controller::setTap(std::string_view name, bool on) { button(name).setTapEnabled(on); }
+
+void Controller::play(std::string_view sound) { find(sound).get<AudioSource>().play(); }
+void Controller::stop(std::string_view sound) { find(sound).get<AudioSource>().stop(); }
+bool Controller::isPlaying(std::string_view sound) { return find(sound).get<AudioSource>().isPlaying(); }
+void Controller::playRandom(std::string_view family) { derrick::playRandom(world(), family); }
+void Controller::playEffect(std::string_view particles) { find(particles).get<ParticleEmitter>().play(); }
+void Controller::stopEffect(std::string_view particles) { find(particles).get<ParticleEmitter>().stop(); }
 
 void Controller::hostShell(std::string_view op) { (void)world().system<HostShell>().call(op); }
 

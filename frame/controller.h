@@ -41,6 +41,15 @@ class Controller : public Component {
   void hide(std::string_view name) { setAlpha(name, 0); }
   void setTap(std::string_view name, bool on);
 
+  // Sound objects and particle effects, by name.
+  void play(std::string_view sound);
+  void stop(std::string_view sound);
+  [[nodiscard]] bool isPlaying(std::string_view sound);
+  // One of the family "voice" or "random", 1..8 drawn anew each time.
+  void playRandom(std::string_view family);
+  void playEffect(std::string_view particles);
+  void stopEffect(std::string_view particles);
+
   void invoke(std::string_view method, float seconds);
   // A host shell operation ("ShowWin", "ShowChaping", ...): fire and forget; a failure is ignored
   // and the step goes on.

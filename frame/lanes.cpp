@@ -1,0 +1,44 @@
+#include "frame/lanes.h"
+
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+
+namespace derrick {
+
+void setLaneButtons(World& world, bool on) {
+  world.find(kDownButton).get<Button>().setTapEnabled(on);
+  world.find(kUpButton).get<Button>().setTapEnabled(on);
+}
+
+void crash(World& world, SceneObject& vehicle, SceneObject& obstacle) {
+  world.log("end*******");
+  obstacle.destroy();
+  stopTweens(vehicle);
+  stopTweens(world.find("Main Camera"));
+  setLaneButtons(world, false);
+}
+
+void LaneDrive::UpBtn() {
+  find(lanes_.vehicle).setLocalPosition(lanes_.upper);
+  laneChanged(true);
+}
+
+void LaneDrive::DownBtn() {
+  find(lanes_.vehicle).setLocalPosition(lanes_.lower);
+  laneChanged(false);
+}
+
+const MethodTable& LaneDrive::methods() const {
+  static const MethodTable t{method<&LaneDrive::UpBtn>("UpBtn"), method<&LaneDrive::DownBtn>("DownBtn")};
+  return t;
+}
+
+void LaneDrive::offerReplay() { scaleTo("replay", {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutElastic}); }
+
+void LaneDrive::offerNext(std::string oncomplete) {
+  scaleTo("next", {.x = 0.8f, .y = 0.8f, .time = 0.7f, .easetype = Ease::easeOutElastic, .oncomplete = std::move(oncomplete)});
+  playEffect("endtask");
+  play("endtask");
+}
+
+}  // namespace derrick

@@ -18,11 +18,16 @@ std::vector<std::string_view> MainMenu::needs() {
 
 const MethodTable& MainMenu::methods() const {
   static const MethodTable t{
-      method<&MainMenu::shwChar>("shwChar"),         method<&MainMenu::shwBtns>("shwBtns"),
-      method<&MainMenu::Btns>("Btns"),               method<&MainMenu::playBtn>("playBtn"),
-      method<&MainMenu::play>("play"),               method<&MainMenu::loadLevel>("loadLevel"),
-      method<&MainMenu::okBtn>("okBtn"),             method<&MainMenu::privacyBtn>("privacyBtn"),
-      method<&MainMenu::MoreGameBtn>("MoreGameBtn"), method<&MainMenu::KeFu>("KeFu"),
+      method<&MainMenu::shwChar>("shwChar"),
+      method<&MainMenu::shwBtns>("shwBtns"),
+      method<&MainMenu::Btns>("Btns"),
+      method<&MainMenu::playBtn>("playBtn"),
+      method<&MainMenu::play>("play"),
+      method<&MainMenu::loadLevel>("loadLevel"),
+      method<&MainMenu::okBtn>("okBtn"),
+      method<&MainMenu::privacyBtn>("privacyBtn"),
+      method<&MainMenu::MoreGameBtn>("MoreGameBtn"),
+      method<&MainMenu::KeFu>("KeFu"),
       method<&MainMenu::Qudao_CallBack>("Qudao_CallBack"),
   };
   return t;
@@ -32,19 +37,44 @@ void MainMenu::begin() {
   world().system<Display>().setFullScreen(false);
   // The music object outlives the scene; a return to the menu finds it playing and leaves it so.
   if (!isPlaying("BgSound")) Controller::play("BgSound");
-  moveTo("logo", {.x = -2.01f, .y = 0.77f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "shwChar"});
-  moveTo("cloud1", {.x = -5.95f, .y = 2.8f, .speed = 1, .delay = 0.1f, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud2", {.x = -7.0f, .y = 2.73f, .speed = 1, .delay = 0.5f, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud3", {.x = -6.75f, .y = 2.59f, .speed = 1, .delay = 0.9f, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo("logo",
+         {.x = -2.01f, .y = 0.77f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "shwChar"});
+  moveTo("cloud1", {.x = -5.95f,
+                    .y = 2.8f,
+                    .speed = 1,
+                    .delay = 0.1f,
+                    .easetype = Ease::linear,
+                    .looptype = LoopType::loop});
+  moveTo("cloud2", {.x = -7.0f,
+                    .y = 2.73f,
+                    .speed = 1,
+                    .delay = 0.5f,
+                    .easetype = Ease::linear,
+                    .looptype = LoopType::loop});
+  moveTo("cloud3", {.x = -6.75f,
+                    .y = 2.59f,
+                    .speed = 1,
+                    .delay = 0.9f,
+                    .easetype = Ease::linear,
+                    .looptype = LoopType::loop});
 }
 
 void MainMenu::shwChar() {
-  scaleTo("logo", {.x = 1.05f, .y = 0.95f, .time = 0.5f, .easetype = Ease::easeInOutSine, .looptype = LoopType::pingPong});
+  scaleTo("logo", {.x = 1.05f,
+                   .y = 0.95f,
+                   .time = 0.5f,
+                   .easetype = Ease::easeInOutSine,
+                   .looptype = LoopType::pingPong});
   shwBtns();
 }
 
 void MainMenu::shwBtns() {
-  moveTo("Play", {.x = -0.53f, .y = -1.82f, .islocal = true, .time = 1, .delay = 0.1f, .easetype = Ease::easeOutElastic,
+  moveTo("Play", {.x = -0.53f,
+                  .y = -1.82f,
+                  .islocal = true,
+                  .time = 1,
+                  .delay = 0.1f,
+                  .easetype = Ease::easeOutElastic,
                   .oncomplete = "Btns"});
 }
 
@@ -86,7 +116,9 @@ bool MainMenu::gateOpen(World& world) {
   bool open = true;
   world.forEachObject([&](SceneObject& o) {
     if (const MainMenu* menu = o.tryGet<MainMenu>(); menu && o.activeInHierarchy())
-      if (const SceneObject* panel = world.resolve(menu->privacyBtnCheck); panel && panel->activeInHierarchy()) open = false;
+      if (const SceneObject* panel = world.resolve(menu->privacyBtnCheck);
+          panel && panel->activeInHierarchy())
+        open = false;
   });
   return open;
 }

@@ -30,10 +30,13 @@ struct MemoryTrace : TraceSink {
     events.push_back({std::string(ev), fields});
   }
   // Events of that kind whose field has that value (any value when field is empty).
-  [[nodiscard]] int count(std::string_view ev, std::string_view field = "", const nlohmann::json& value = {}) const {
+  [[nodiscard]] int count(std::string_view ev, std::string_view field = "",
+                          const nlohmann::json& value = {}) const {
     int n = 0;
     for (const TraceEvent& e : events)
-      if (e.ev == ev && (field.empty() || (e.fields.contains(field) && e.fields[std::string(field)] == value))) ++n;
+      if (e.ev == ev &&
+          (field.empty() || (e.fields.contains(field) && e.fields[std::string(field)] == value)))
+        ++n;
     return n;
   }
 };

@@ -46,8 +46,9 @@ TEST_F(RatingRuleTest, TheFirstCompletionOnlineCountsOneAndShowsThePromptWithNex
 }
 
 TEST_F(RatingRuleTest, ThePromptComesOnOddCompletionsAndNextAtOnceOnEvenOnes) {
-  const RatingOutcome expected[] = {RatingOutcome::PromptShown, RatingOutcome::NextOffered, RatingOutcome::PromptShown,
-                                    RatingOutcome::NextOffered, RatingOutcome::PromptShown};
+  const RatingOutcome expected[] = {RatingOutcome::PromptShown, RatingOutcome::NextOffered,
+                                    RatingOutcome::PromptShown, RatingOutcome::NextOffered,
+                                    RatingOutcome::PromptShown};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(complete(), expected[i]);

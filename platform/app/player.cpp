@@ -36,6 +36,7 @@ Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
 }
 
 Player::~Player() {
+  if (task_) task_.destroy();
   world_.onLog = nullptr;
   world_.onCall = nullptr;
 }
@@ -47,16 +48,24 @@ std::optional<int> Player::leadingScene() const {
 }
 
 int Player::run() {
-  Task task = play();
-  auto h = task.handle;
-  for (;;) {
-    h.resume();
-    if (h.done()) break;
-    engine_.step(dt_);
+  while (playFrame()) engine_.step(dt_);
+  return finish();
+}
+
+bool Player::playFrame() {
+  if (!task_) task_ = play().handle;
+  if (task_.done()) return false;
+  task_.resume();
+  return !task_.done();
+}
+
+int Player::finish() {
+  if (task_) {
+    std::exception_ptr error = task_.promise().error;
+    task_.destroy();
+    task_ = {};
+    if (error) std::rethrow_exception(error);
   }
-  std::exception_ptr error = h.promise().error;
-  h.destroy();
-  if (error) std::rethrow_exception(error);
   return status_;
 }
 

@@ -1,0 +1,460 @@
+#include "platform/render/renderer.h"
+
+// Index
+//   helpers ...... the scene-end counter, colours, the local-to-screen map
+//   State ........ caches of pictures and texts, the frame's draw list and vertex buffers
+//   pictures ..... reading, checking and rasterising SVG files
+//   quads ........ a rectangle of a picture split where its texture coordinates wrap
+//   draw ......... sprites, texts, particles, in sorting order
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "platform/core/scene_file.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/svg.h"
+#include "platform/ui/material.h"
+#include "platform/ui/pictures.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+
+namespace derrick {
+
+namespace fs = std::filesystem;
+
+// ---- helpers --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxSide = 4096;         // the largest raster of one picture, in pixels
+constexpr float kRedoAbove = 1.25f;    // pixels per unit grown by this much: rasterise again
+constexpr float kRedoBelow = 0.8f;     // ... or shrunk by this much
+constexpr long kMaxCells = 1 << 16;    // quads one tiled sprite may need
+constexpr std::size_t kMaxTexts = 96;  // cached text images before the cache starts afresh
+
+// Counts scene ends, so the renderer drops the scene's rasters before the next one draws.
+class SceneEnds : public System {
+ public:
+  explicit SceneEnds(World&) {}
+  void sceneEnding() override { ++count; }
+  std::uint64_t count = 0;
+};
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color sdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+// Local (x, y) of an object to screen pixels: its world transform, then the camera's view.
+struct ScreenMap {
+  float a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+  [[nodiscard]] SDL_FPoint apply(float x, float y) const { return {a * x + b * y + c, d * x + e * y + f}; }
+};
+
+struct View {
+  float ppuX = 1, ppuY = 1;  // screen pixels per scene unit
+  float centreX = 0, centreY = 0;
+  Vec2 eye{};
+
+  [[nodiscard]] ScreenMap map(const Affine& t) const {
+    return {t.cx.x * ppuX, t.cy.x * ppuX, centreX + (t.t.x - eye.x) * ppuX,
+            -t.cx.y * ppuY, -t.cy.y * ppuY, centreY - (t.t.y - eye.y) * ppuY};
+  }
+  [[nodiscard]] SDL_FPoint point(float wx, float wy) const {
+    return {centreX + (wx - eye.x) * ppuX, centreY - (wy - eye.y) * ppuY};
+  }
+};
+
+struct Picture {
+  std::string svg;  // the file's text, kept for rasterising again at another size
+  Vec2 natural{};   // SVG pixels
+  SDL_Texture* texture = nullptr;
+  float ppu = 0;  // pixels per unit it was rasterised for
+  bool failed = false;
+};
+
+struct TextImage {
+  std::string text;
+  int pixels = 0;  // line height it was drawn at
+  TextAlign align = TextAlign::Center;
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0, lineHeight = 1;
+  bool failed = false;
+};
+
+enum class Kind : std::uint8_t { Sprite, Text, Particles };
+
+struct Item {
+  int order = 0;
+  std::uint64_t serial = 0;  // the object's creation order
+  std::uint32_t index = 0;   // the component's place on its object
+  Kind kind = Kind::Sprite;
+  const Component* component = nullptr;
+  friend bool operator<(const Item& x, const Item& y) {
+    if (x.order != y.order) return x.order < y.order;
+    if (x.serial != y.serial) return x.serial < y.serial;
+    return x.index < y.index;
+  }
+};
+
+// A rectangle of a picture: local corners and texture coordinates in picture repeats (u right,
+// v up; 0..1 is the picture once).
+struct Patch {
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+};
+
+}  // namespace
+
+fs::path textFont() {
+  static const char* const kCandidates[] = {
+      "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+      "/usr/share/fonts/truetype/andika/Andika-R.ttf",  // the file's name in older packages
+  };
+  std::error_code ec;
+  for (const char* f : kCandidates)
+    if (fs::is_regular_file(f, ec)) return f;
+  throw std::runtime_error(std::string("render: no font file ") + kCandidates[0] +
+                           "; install the Debian package fonts-sil-andika");
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+struct Renderer::State {
+  World& world;
+  SDL_Renderer* sdl;
+  TTF_Font* font = nullptr;
+  float fontHeightAt100 = 100;  // line height of the font at 100 points
+
+  std::unordered_map<std::string, Picture> pictures;  // by data-folder path
+  std::vector<TextImage> texts;
+  std::uint64_t sceneEnds = 0;
+  int rasterisations = 0;
+
+  // Reused every frame.
+  std::vector<Item> items;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  View view;
+  float ppu = 0;  // pixels per unit that rasters are made for (the view's height / 2 size)
+
+  State(World& w, SDL_Renderer* r) : world(w), sdl(r) {}
+  ~State() {
+    clearScene();
+    if (font) TTF_CloseFont(font);
+  }
+
+  void clearScene() {
+    for (auto& [path, p] : pictures)
+      if (p.texture) SDL_DestroyTexture(p.texture);
+    pictures.clear();
+    clearTexts();
+  }
+  void clearTexts() {
+    for (TextImage& t : texts)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    texts.clear();
+  }
+
+  [[nodiscard]] std::string scene() const { return "scene " + std::to_string(world.sceneIndex()); }
+
+  Picture& picture(const std::string& path);
+  bool raster(Picture& p, const std::string& path);
+  TextImage* textImage(const Text& t, int pixels);
+
+  void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner);
+  void flush(SDL_Texture* texture);
+  void drawSprite(const Sprite& s);
+  void drawText(const Text& t);
+  void drawParticles(const ParticleEmitter& e);
+};
+
+Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<State>(world, target)) {
+  const fs::path file = textFont();
+  if (TTF_Init() != 0) throw std::runtime_error(std::string("render: SDL_ttf does not start: ") + TTF_GetError());
+  s_->font = TTF_OpenFont(file.c_str(), 100);
+  if (!s_->font) {
+    TTF_Quit();
+    throw std::runtime_error("render: cannot open the font " + file.string() + ": " + TTF_GetError());
+  }
+  s_->fontHeightAt100 = static_cast<float>(std::max(1, TTF_FontHeight(s_->font)));
+  s_->sceneEnds = world.system<SceneEnds>().count;
+}
+
+Renderer::~Renderer() {
+  s_.reset();
+  TTF_Quit();
+}
+
+int Renderer::rasterisations() const { return s_->rasterisations; }
+
+// ---- pictures -------------------------------------------------------------------------------
+
+Picture& Renderer::State::picture(const std::string& path) {
+  if (auto it = pictures.find(path); it != pictures.end()) return it->second;
+  Picture& p = pictures[path];
+  std::string why;
+  const fs::path file = pictureOnDisk(path, world.system<SceneTable>().dataDir(), why);
+  if (!file.empty()) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      why = "no such file (" + file.string() + ")";
+    } else {
+      std::stringstream text;
+      text << in.rdbuf();
+      p.svg = text.str();
+      svgSize(p.svg, p.natural, why);
+    }
+  }
+  if (!why.empty()) {
+    p.failed = true;
+    // May throw (strict mode); the picture is already marked, so play warns only once.
+    world.dataFault("render: " + scene() + ": picture '" + path + "': " + why);
+  }
+  return p;
+}
+
+bool Renderer::State::raster(Picture& p, const std::string& path) {
+  if (p.failed) return false;
+  if (p.texture && ppu <= p.ppu * kRedoAbove && ppu >= p.ppu * kRedoBelow) return true;
+  float w = p.natural.x * ppu / 100.0f, h = p.natural.y * ppu / 100.0f;
+  if (float biggest = std::max(w, h); biggest > kMaxSide) w *= kMaxSide / biggest, h *= kMaxSide / biggest;
+  SDL_Surface* surface = rasteriseSvg(p.svg, std::max(1, static_cast<int>(std::lround(w))),
+                                      std::max(1, static_cast<int>(std::lround(h))));
+  if (!surface) {
+    p.failed = true;
+    world.dataFault("render: " + scene() + ": picture '" + path + "': not an SVG picture (" + IMG_GetError() + ")");
+    return false;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
+  SDL_FreeSurface(surface);
+  if (!texture) {
+    p.failed = true;
+    world.dataFault("render: " + scene() + ": picture '" + path + "': no texture (" + SDL_GetError() + ")");
+    return false;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  if (p.texture) SDL_DestroyTexture(p.texture);
+  p.texture = texture;
+  p.ppu = ppu;
+  ++rasterisations;
+  return true;
+}
+
+TextImage* Renderer::State::textImage(const Text& t, int pixels) {
+  for (TextImage& img : texts)
+    if (img.pixels == pixels && img.align == t.align && img.text == t.text) return img.failed ? nullptr : &img;
+  if (texts.size() >= kMaxTexts) clearTexts();  // a text that changes every frame
+  TextImage& img = texts.emplace_back();
+  img.text = t.text;
+  img.pixels = pixels;
+  img.align = t.align;
+  TTF_SetFontSize(font, std::max(1, static_cast<int>(std::lround(pixels * 100.0f / fontHeightAt100))));
+  TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_CENTER);
+  img.lineHeight = std::max(1, TTF_FontHeight(font));
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  if (surface) {
+    img.texture = SDL_CreateTextureFromSurface(sdl, surface);
+    img.width = surface->w;
+    img.height = surface->h;
+    SDL_FreeSurface(surface);
+  }
+  if (!img.texture) {
+    img.failed = true;
+    world.dataFault("render: " + scene() + ": text '" + t.text + "' cannot be drawn (" + TTF_GetError() + ")");
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+  ++rasterisations;
+  return &img;
+}
+
+// ---- quads ----------------------------------------------------------------------------------
+
+// Emits the patch as one quad per whole picture repeat it touches, since SDL's geometry
+// clamps texture coordinates instead of wrapping them.
+void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner) {
+  const double fu = std::floor(p.u0), fv = std::floor(p.v0);
+  const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
+  if (nu <= 0 || nv <= 0) return;
+  if (nu * nv > kMaxCells) {
+    world.dataFault("render: " + scene() + ": the sprite of '" + owner.name() + "' repeats its picture " + std::to_string(nu * nv) +
+                    " times; at most " + std::to_string(kMaxCells) + " are drawn");
+    return;
+  }
+  const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
+  for (long j = 0; j < nv; ++j) {
+    const float cell = static_cast<float>(fv + static_cast<double>(j));
+    const float va = std::max(p.v0, cell), vb = std::min(p.v1, cell + 1);
+    if (vb <= va) continue;
+    const float ya = p.y0 + (va - p.v0) * dydv, yb = p.y0 + (vb - p.v0) * dydv;
+    const float ta = 1 - (va - cell), tb = 1 - (vb - cell);  // texture rows run downwards
+    for (long i = 0; i < nu; ++i) {
+      const float cellU = static_cast<float>(fu + static_cast<double>(i));
+      const float ua = std::max(p.u0, cellU), ub = std::min(p.u1, cellU + 1);
+      if (ub <= ua) continue;
+      const float xa = p.x0 + (ua - p.u0) * dxdu, xb = p.x0 + (ub - p.u0) * dxdu;
+      const float sa = ua - cellU, sb = ub - cellU;
+      const int base = static_cast<int>(vertices.size());
+      vertices.push_back({m.apply(xa, ya), color, {sa, ta}});
+      vertices.push_back({m.apply(xb, ya), color, {sb, ta}});
+      vertices.push_back({m.apply(xb, yb), color, {sb, tb}});
+      vertices.push_back({m.apply(xa, yb), color, {sa, tb}});
+      for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(base + k);
+    }
+  }
+}
+
+void Renderer::State::flush(SDL_Texture* texture) {
+  if (!indices.empty())
+    SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  vertices.clear();
+  indices.clear();
+}
+
+// ---- draw -----------------------------------------------------------------------------------
+
+void Renderer::State::drawSprite(const Sprite& s) {
+  if (s.color.a <= 0) return;
+  const std::string& path = s.picture();
+  if (path.empty()) return;
+  Picture& pic = picture(path);
+  if (!raster(pic, path)) return;
+
+  const Vec2 unit{pic.natural.x / 100.0f, pic.natural.y / 100.0f};  // the picture once, in scene units
+  const bool tiled = s.tileSize.x != 0 || s.tileSize.y != 0;
+  const Vec2 size = tiled ? s.tileSize : unit;
+  const Vec2 period = tiled ? unit : size;
+  if (!(size.x > 0 && size.y > 0 && period.x > 0 && period.y > 0)) return;
+
+  const float cx0 = std::clamp(s.clip.x, 0.0f, 1.0f), cy0 = std::clamp(s.clip.y, 0.0f, 1.0f);
+  const float cx1 = std::clamp(s.clip.x + s.clip.width, 0.0f, 1.0f);
+  const float cy1 = std::clamp(s.clip.y + s.clip.height, 0.0f, 1.0f);
+  if (cx1 <= cx0 || cy1 <= cy0) return;
+
+  const Vec2 offset = s.material.empty() ? Vec2{} : world.system<Materials>().offset(s.material);
+  const float left = -s.pivot.x * size.x, bottom = -s.pivot.y * size.y;
+  Patch p;
+  p.x0 = left + cx0 * size.x, p.x1 = left + cx1 * size.x;
+  p.y0 = bottom + cy0 * size.y, p.y1 = bottom + cy1 * size.y;
+  p.u0 = cx0 * size.x / period.x + offset.x, p.u1 = cx1 * size.x / period.x + offset.x;
+  p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
+  patch(view.map(s.object().worldTransform()), p, sdlColor(s.color), s.object());
+  flush(pic.texture);
+}
+
+void Renderer::State::drawText(const Text& t) {
+  if (t.text.empty() || t.color.a <= 0 || !(t.size > 0)) return;
+  // Line heights on a ladder of about 12% steps, so a zoom redraws a text now and then, not always.
+  const float wanted = std::clamp(t.size * ppu, 4.0f, 512.0f);
+  const int pixels = static_cast<int>(std::lround(std::pow(1.12f, std::round(std::log(wanted) / std::log(1.12f)))));
+  TextImage* img = textImage(t, pixels);
+  if (!img) return;
+  const float unitsPerPixel = t.size / static_cast<float>(img->lineHeight);
+  const float w = static_cast<float>(img->width) * unitsPerPixel, h = static_cast<float>(img->height) * unitsPerPixel;
+  const float left = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Right ? -w : -w / 2;
+  Patch p{left, left + w, -h / 2, h / 2, 0, 1, 0, 1};
+  patch(view.map(t.object().worldTransform()), p, sdlColor(t.color), t.object());
+  flush(img->texture);
+}
+
+void Renderer::State::drawParticles(const ParticleEmitter& e) {
+  const auto particles = e.particles();
+  if (particles.empty()) return;
+  SDL_Texture* texture = nullptr;
+  if (!e.image.empty()) {
+    Picture& pic = picture(e.image);
+    if (!raster(pic, e.image)) return;
+    texture = pic.texture;
+  }
+  for (const Particle& q : particles) {
+    if (q.color.a <= 0 || !(q.size > 0)) continue;
+    const float half = q.size / 2, turn = q.rotation * kDegToRad;
+    const float c = std::cos(turn) * half, s = std::sin(turn) * half;
+    const SDL_Color color = sdlColor(q.color);
+    const int base = static_cast<int>(vertices.size());
+    const float x = q.position.x, y = q.position.y;
+    // Corners bottom left, bottom right, top right, top left, turned about the particle's centre.
+    vertices.push_back({view.point(x - c + s, y - s - c), color, {0, 1}});
+    vertices.push_back({view.point(x + c + s, y + s - c), color, {1, 1}});
+    vertices.push_back({view.point(x + c - s, y + s + c), color, {1, 0}});
+    vertices.push_back({view.point(x - c - s, y - s + c), color, {0, 0}});
+    for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(base + k);
+  }
+  flush(texture);
+}
+
+void Renderer::draw() {
+  State& s = *s_;
+  if (const std::uint64_t ends = s.world.system<SceneEnds>().count; ends != s.sceneEnds) {
+    s.sceneEnds = ends;
+    s.clearScene();
+  }
+  SDL_RenderSetClipRect(s.sdl, nullptr);
+  const SDL_Color bars = sdlColor(kBars);
+  SDL_SetRenderDrawColor(s.sdl, bars.r, bars.g, bars.b, 255);
+  SDL_RenderClear(s.sdl);
+
+  Camera* camera = Camera::main(s.world);
+  if (!camera || !(camera->size > 0) || !(camera->aspect > 0)) return;
+  const PixelRect v = camera->viewport();
+  if (v.width < 1 || v.height < 1) return;  // a minimised window
+  const SDL_Color back = sdlColor(camera->background);
+  SDL_SetRenderDrawBlendMode(s.sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(s.sdl, back.r, back.g, back.b, 255);
+  const SDL_FRect viewRect{v.x, v.y, v.width, v.height};
+  SDL_RenderFillRectF(s.sdl, &viewRect);
+  const SDL_Rect clip{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                      static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height))};
+  SDL_RenderSetClipRect(s.sdl, &clip);
+
+  const Vec3 eye = camera->object().position();
+  s.view.ppuX = v.width / (2 * camera->size * camera->aspect);
+  s.view.ppuY = v.height / (2 * camera->size);
+  s.view.centreX = v.x + v.width / 2;
+  s.view.centreY = v.y + v.height / 2;
+  s.view.eye = {eye.x, eye.y};
+  s.ppu = s.view.ppuY;
+
+  s.items.clear();
+  s.world.forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    const auto components = o.components();
+    for (std::uint32_t i = 0; i < components.size(); ++i) {
+      const Component* c = components[i].get();
+      if (!c->enabled() || c->removed()) continue;
+      if (const auto* sprite = dynamic_cast<const Sprite*>(c))
+        s.items.push_back({sprite->sortingOrder, o.serial(), i, Kind::Sprite, c});
+      else if (const auto* text = dynamic_cast<const Text*>(c))
+        s.items.push_back({text->sortingOrder, o.serial(), i, Kind::Text, c});
+      else if (const auto* emitter = dynamic_cast<const ParticleEmitter*>(c))
+        s.items.push_back({emitter->sortingOrder, o.serial(), i, Kind::Particles, c});
+    }
+  });
+  std::sort(s.items.begin(), s.items.end());
+
+  for (const Item& item : s.items) {
+    switch (item.kind) {
+      case Kind::Sprite: s.drawSprite(*static_cast<const Sprite*>(item.component)); break;
+      case Kind::Text: s.drawText(*static_cast<const Text*>(item.component)); break;
+      case Kind::Particles: s.drawParticles(*static_cast<const ParticleEmitter*>(item.component)); break;
+    }
+  }
+  SDL_RenderSetClipRect(s.sdl, nullptr);
+}
+
+}  // namespace derrick

@@ -134,6 +134,7 @@ struct Renderer::State {
   SDL_Renderer* sdl;
   TTF_Font* font = nullptr;
   float fontHeightAt100 = 100;  // line height of the font at 100 points
+  bool software = false;        // SDL's software renderer, with its quirk (see quad())
 
   std::unordered_map<std::string, Picture> pictures;  // by data-folder path
   std::vector<TextImage> texts;
@@ -172,6 +173,7 @@ struct Renderer::State {
   TextImage* textImage(const Text& t, int pixels);
 
   void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner);
+  void quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d, bool turnedQuarter);
   void flush(SDL_Texture* texture);
   void drawSprite(const Sprite& s);
   void drawText(const Text& t);
@@ -188,6 +190,8 @@ Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<Sta
   }
   s_->fontHeightAt100 = static_cast<float>(std::max(1, TTF_FontHeight(s_->font)));
   s_->sceneEnds = world.system<SceneEnds>().count;
+  SDL_RendererInfo info{};
+  s_->software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -296,6 +300,7 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
     return;
   }
   const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
+  const bool turnedQuarter = std::fabs(m.a) < 1e-3f && std::fabs(m.e) < 1e-3f;
   for (long j = 0; j < nv; ++j) {
     const float cell = static_cast<float>(fv + static_cast<double>(j));
     const float va = std::max(p.v0, cell), vb = std::min(p.v1, cell + 1);
@@ -308,14 +313,31 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
       if (ub <= ua) continue;
       const float xa = p.x0 + (ua - p.u0) * dxdu, xb = p.x0 + (ub - p.u0) * dxdu;
       const float sa = ua - cellU, sb = ub - cellU;
-      const int base = static_cast<int>(vertices.size());
-      vertices.push_back({m.apply(xa, ya), color, {sa, ta}});
-      vertices.push_back({m.apply(xb, ya), color, {sb, ta}});
-      vertices.push_back({m.apply(xb, yb), color, {sb, tb}});
-      vertices.push_back({m.apply(xa, yb), color, {sa, tb}});
-      for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(base + k);
+      quad({m.apply(xa, ya), color, {sa, ta}}, {m.apply(xb, ya), color, {sb, ta}},
+           {m.apply(xb, yb), color, {sb, tb}}, {m.apply(xa, yb), color, {sa, tb}}, turnedQuarter);
     }
   }
+}
+
+// Corners in order round the quad. SDL's software renderer draws two triangles that make an
+// upright rectangle as a blit, and gets the blit wrong when the picture is turned a quarter;
+// there the quad goes as four triangles round its centre, which it draws as triangles.
+void Renderer::State::quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+                           bool turnedQuarter) {
+  const int base = static_cast<int>(vertices.size());
+  vertices.push_back(a);
+  vertices.push_back(b);
+  vertices.push_back(c);
+  vertices.push_back(d);
+  if (!(turnedQuarter && software)) {
+    for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(base + k);
+    return;
+  }
+  SDL_Vertex mid = a;
+  mid.position = {(a.position.x + c.position.x) / 2, (a.position.y + c.position.y) / 2};
+  mid.tex_coord = {(a.tex_coord.x + c.tex_coord.x) / 2, (a.tex_coord.y + c.tex_coord.y) / 2};
+  vertices.push_back(mid);
+  for (int k : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) indices.push_back(base + k);
 }
 
 void Renderer::State::flush(SDL_Texture* texture) {
@@ -386,14 +408,11 @@ void Renderer::State::drawParticles(const ParticleEmitter& e) {
     const float half = q.size / 2, turn = q.rotation * kDegToRad;
     const float c = std::cos(turn) * half, s = std::sin(turn) * half;
     const SDL_Color color = sdlColor(q.color);
-    const int base = static_cast<int>(vertices.size());
     const float x = q.position.x, y = q.position.y;
     // Corners bottom left, bottom right, top right, top left, turned about the particle's centre.
-    vertices.push_back({view.point(x - c + s, y - s - c), color, {0, 1}});
-    vertices.push_back({view.point(x + c + s, y + s - c), color, {1, 1}});
-    vertices.push_back({view.point(x + c - s, y + s + c), color, {1, 0}});
-    vertices.push_back({view.point(x - c - s, y - s + c), color, {0, 0}});
-    for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(base + k);
+    quad({view.point(x - c + s, y - s - c), color, {0, 1}}, {view.point(x + c + s, y + s - c), color, {1, 1}},
+         {view.point(x + c - s, y + s + c), color, {1, 0}}, {view.point(x - c - s, y - s + c), color, {0, 0}},
+         std::fabs(c) < 1e-4f * half);
   }
   flush(texture);
 }

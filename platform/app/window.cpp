@@ -75,6 +75,8 @@ struct DesktopAllocations {
 #if defined(__SANITIZE_ADDRESS__)
   DesktopAllocations() { __lsan_disable(); }
   ~DesktopAllocations() { __lsan_enable(); }
+#else
+  DesktopAllocations() {}  // user-provided, so the guard is not an unused variable
 #endif
 };
 

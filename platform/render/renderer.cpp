@@ -74,13 +74,33 @@ struct View {
   }
 };
 
+// A texture and the part of it that holds the picture: whole pixels from its top left corner.
+struct Sheet {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;   // pixels of the picture
+  float uMax = 1, vMax = 1;    // the same, as texture coordinates
+  [[nodiscard]] SDL_Rect all() const { return {0, 0, width, height}; }
+};
+
 struct Picture {
   std::string svg;  // the file's text, kept for rasterising again at another size
   Vec2 natural{};   // SVG pixels
-  SDL_Texture* texture = nullptr;
-  float ppu = 0;  // pixels per unit it was rasterised for
+  Sheet sheet;
+  float ppu = 0;              // pixels per unit it was rasterised for
+  bool opaque = false;        // no pixel lets the background through: drawn without blending
   bool failed = false;
 };
+
+bool everyPixelOpaque(SDL_Surface* s, int width, int height) {
+  if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return false;
+  const Uint32 mask = s->format->Amask;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < width; ++x)
+      if ((row[x] & mask) != mask) return false;
+  }
+  return true;
+}
 
 struct TextImage {
   std::string text;
@@ -135,6 +155,7 @@ struct Renderer::State {
   TTF_Font* font = nullptr;
   float fontHeightAt100 = 100;  // line height of the font at 100 points
   bool software = false;        // SDL's software renderer, with its quirk (see quad())
+  SDL_Texture* plain = nullptr;  // white: particles without a picture
 
   std::unordered_map<std::string, Picture> pictures;  // by data-folder path
   std::vector<TextImage> texts;
@@ -151,12 +172,13 @@ struct Renderer::State {
   State(World& w, SDL_Renderer* r) : world(w), sdl(r) {}
   ~State() {
     clearScene();
+    if (plain) SDL_DestroyTexture(plain);
     if (font) TTF_CloseFont(font);
   }
 
   void clearScene() {
     for (auto& [path, p] : pictures)
-      if (p.texture) SDL_DestroyTexture(p.texture);
+      if (p.sheet.texture) SDL_DestroyTexture(p.sheet.texture);
     pictures.clear();
     clearTexts();
   }
@@ -172,9 +194,10 @@ struct Renderer::State {
   bool raster(Picture& p, const std::string& path);
   TextImage* textImage(const Text& t, int pixels);
 
-  void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner);
+  void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner, const Sheet& sheet);
   void quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d, bool turnedQuarter);
   void flush(SDL_Texture* texture);
+  bool copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color);
   void drawSprite(const Sprite& s);
   void drawText(const Text& t);
   void drawParticles(const ParticleEmitter& e);
@@ -182,6 +205,13 @@ struct Renderer::State {
 
 Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<State>(world, target)) {
   const fs::path file = textFont();
+  if (SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+    s_->plain = SDL_CreateTextureFromSurface(target, white);
+    SDL_FreeSurface(white);
+  }
+  if (!s_->plain) throw std::runtime_error(std::string("render: cannot make a texture: ") + SDL_GetError());
+  SDL_SetTextureBlendMode(s_->plain, SDL_BLENDMODE_BLEND);
   if (TTF_Init() != 0) throw std::runtime_error(std::string("render: SDL_ttf does not start: ") + TTF_GetError());
   s_->font = TTF_OpenFont(file.c_str(), 100);
   if (!s_->font) {
@@ -229,7 +259,7 @@ Picture& Renderer::State::picture(const std::string& path) {
 
 bool Renderer::State::raster(Picture& p, const std::string& path) {
   if (p.failed) return false;
-  if (p.texture && ppu <= p.ppu * kRedoAbove && ppu >= p.ppu * kRedoBelow) return true;
+  if (p.sheet.texture && ppu <= p.ppu * kRedoAbove && ppu >= p.ppu * kRedoBelow) return true;
   float w = p.natural.x * ppu / 100.0f, h = p.natural.y * ppu / 100.0f;
   if (float biggest = std::max(w, h); biggest > kMaxSide) w *= kMaxSide / biggest, h *= kMaxSide / biggest;
   SDL_Surface* surface = rasteriseSvg(p.svg, std::max(1, static_cast<int>(std::lround(w))),
@@ -240,6 +270,14 @@ bool Renderer::State::raster(Picture& p, const std::string& path) {
     return false;
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
+  // SDL_image keeps the picture's aspect, so along one side it may end inside a pixel; that
+  // half-covered edge would show as seams between tiles, so only whole pixels are used.
+  const float scale = std::min(static_cast<float>(surface->w) / p.natural.x, static_cast<float>(surface->h) / p.natural.y);
+  const int width = std::clamp(static_cast<int>(std::floor(p.natural.x * scale + 0.05f)), 1, surface->w);
+  const int height = std::clamp(static_cast<int>(std::floor(p.natural.y * scale + 0.05f)), 1, surface->h);
+  p.opaque = everyPixelOpaque(surface, width, height);
+  const Sheet sheet{texture, width, height, static_cast<float>(width) / static_cast<float>(surface->w),
+                    static_cast<float>(height) / static_cast<float>(surface->h)};
   SDL_FreeSurface(surface);
   if (!texture) {
     p.failed = true;
@@ -247,9 +285,9 @@ bool Renderer::State::raster(Picture& p, const std::string& path) {
     return false;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  if (p.texture) SDL_DestroyTexture(p.texture);
-  p.texture = texture;
+  SDL_SetTextureScaleMode(texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  if (p.sheet.texture) SDL_DestroyTexture(p.sheet.texture);
+  p.sheet = sheet;
   p.ppu = ppu;
   ++rasterisations;
   return true;
@@ -281,7 +319,7 @@ TextImage* Renderer::State::textImage(const Text& t, int pixels) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(img.texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   ++rasterisations;
   return &img;
 }
@@ -290,7 +328,10 @@ TextImage* Renderer::State::textImage(const Text& t, int pixels) {
 
 // Emits the patch as one quad per whole picture repeat it touches, since SDL's geometry
 // clamps texture coordinates instead of wrapping them.
-void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner) {
+void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
+                            const Sheet& sheet) {
+  SDL_Texture* texture = sheet.texture;
+  const float width = static_cast<float>(sheet.width), height = static_cast<float>(sheet.height);
   const double fu = std::floor(p.u0), fv = std::floor(p.v0);
   const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
   if (nu <= 0 || nv <= 0) return;
@@ -301,6 +342,13 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
   }
   const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
   const bool turnedQuarter = std::fabs(m.a) < 1e-3f && std::fabs(m.e) < 1e-3f;
+  // Upright, each repeat is a copy of part of the picture between whole pixels, so repeats
+  // meet without a seam (and SDL's software renderer blits instead of filling triangles).
+  const bool upright = std::fabs(m.b) < 1e-3f && std::fabs(m.d) < 1e-3f && m.a > 0 && m.e < 0;
+  if (upright) {
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+  }
   for (long j = 0; j < nv; ++j) {
     const float cell = static_cast<float>(fv + static_cast<double>(j));
     const float va = std::max(p.v0, cell), vb = std::min(p.v1, cell + 1);
@@ -313,10 +361,27 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
       if (ub <= ua) continue;
       const float xa = p.x0 + (ua - p.u0) * dxdu, xb = p.x0 + (ub - p.u0) * dxdu;
       const float sa = ua - cellU, sb = ub - cellU;
-      quad({m.apply(xa, ya), color, {sa, ta}}, {m.apply(xb, ya), color, {sb, ta}},
-           {m.apply(xb, yb), color, {sb, tb}}, {m.apply(xa, yb), color, {sa, tb}}, turnedQuarter);
+      if (upright) {
+        const SDL_FPoint low = m.apply(xa, ya), high = m.apply(xb, yb);  // bottom left, top right
+        const int dx0 = static_cast<int>(std::lround(low.x)), dx1 = static_cast<int>(std::lround(high.x));
+        const int dy0 = static_cast<int>(std::lround(high.y)), dy1 = static_cast<int>(std::lround(low.y));
+        const int sx0 = static_cast<int>(std::lround(sa * width)), sx1 = static_cast<int>(std::lround(sb * width));
+        const int sy0 = static_cast<int>(std::lround(tb * height)), sy1 = static_cast<int>(std::lround(ta * height));
+        if (dx1 <= dx0 || dy1 <= dy0 || sx1 <= sx0 || sy1 <= sy0) continue;
+        const SDL_Rect from{sx0, sy0, sx1 - sx0, sy1 - sy0}, to{dx0, dy0, dx1 - dx0, dy1 - dy0};
+        SDL_RenderCopy(sdl, texture, &from, &to);
+        continue;
+      }
+      const float ua0 = sa * sheet.uMax, ub0 = sb * sheet.uMax, va0 = ta * sheet.vMax, vb0 = tb * sheet.vMax;
+      quad({m.apply(xa, ya), color, {ua0, va0}}, {m.apply(xb, ya), color, {ub0, va0}},
+           {m.apply(xb, yb), color, {ub0, vb0}}, {m.apply(xa, yb), color, {ua0, vb0}}, turnedQuarter);
     }
   }
+  if (upright) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  flush(texture);
 }
 
 // Corners in order round the quad. SDL's software renderer draws two triangles that make an
@@ -375,8 +440,42 @@ void Renderer::State::drawSprite(const Sprite& s) {
   p.y0 = bottom + cy0 * size.y, p.y1 = bottom + cy1 * size.y;
   p.u0 = cx0 * size.x / period.x + offset.x, p.u1 = cx1 * size.x / period.x + offset.x;
   p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
-  patch(view.map(s.object().worldTransform()), p, sdlColor(s.color), s.object());
-  flush(pic.texture);
+  const ScreenMap m = view.map(s.object().worldTransform());
+  const SDL_Color color = sdlColor(s.color);
+  SDL_SetTextureBlendMode(pic.sheet.texture, pic.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1 && copyWhole(m, p, pic.sheet, color)) return;
+  patch(m, p, color, s.object(), pic.sheet);
+}
+
+// A whole picture whose transform has no skew is one copy, turned and mirrored by SDL: in its
+// software renderer many times faster than the same two triangles, and pixel for pixel when
+// it stands upright at the size it was rasterised (most sprites, at scale 1).
+bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color) {
+  SDL_Texture* texture = sheet.texture;
+  const int width = sheet.width, height = sheet.height;
+  const SDL_Rect from = sheet.all();
+  const float lenX = std::hypot(m.a, m.d), lenY = std::hypot(m.b, m.e);
+  if (!(lenX > 0 && lenY > 0) || std::fabs(m.a * m.b + m.d * m.e) > 1e-4f * lenX * lenY) return false;  // skewed
+  const float w = lenX * (p.x1 - p.x0), h = lenY * (p.y1 - p.y0);
+  const SDL_FPoint centre = m.apply((p.x0 + p.x1) / 2, (p.y0 + p.y1) / 2);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  const bool upright = std::fabs(m.d) <= 1e-4f * lenX && m.a > 0 && m.e < 0;
+  if (upright && std::fabs(w - static_cast<float>(width)) <= 1 && std::fabs(h - static_cast<float>(height)) <= 1) {
+    const SDL_Rect to{static_cast<int>(std::lround(centre.x - static_cast<float>(width) / 2)),
+                      static_cast<int>(std::lround(centre.y - static_cast<float>(height) / 2)), width, height};
+    SDL_RenderCopy(sdl, texture, &from, &to);
+  } else {
+    // The picture's x axis points along the image of the object's x; the picture's top is the
+    // object's +y, so a transform that keeps screen orientation needs the picture flipped.
+    const SDL_FRect to{centre.x - w / 2, centre.y - h / 2, w, h};
+    const double angle = std::atan2(m.d, m.a) / kDegToRad;
+    const bool mirrored = m.a * m.e - m.b * m.d > 0;
+    SDL_RenderCopyExF(sdl, texture, &from, &to, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  }
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
 }
 
 void Renderer::State::drawText(const Text& t) {
@@ -389,32 +488,38 @@ void Renderer::State::drawText(const Text& t) {
   const float unitsPerPixel = t.size / static_cast<float>(img->lineHeight);
   const float w = static_cast<float>(img->width) * unitsPerPixel, h = static_cast<float>(img->height) * unitsPerPixel;
   const float left = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Right ? -w : -w / 2;
-  Patch p{left, left + w, -h / 2, h / 2, 0, 1, 0, 1};
-  patch(view.map(t.object().worldTransform()), p, sdlColor(t.color), t.object());
-  flush(img->texture);
+  const Patch p{left, left + w, -h / 2, h / 2, 0, 1, 0, 1};
+  const ScreenMap m = view.map(t.object().worldTransform());
+  const Sheet sheet{img->texture, img->width, img->height, 1, 1};
+  if (copyWhole(m, p, sheet, sdlColor(t.color))) return;
+  patch(m, p, sdlColor(t.color), t.object(), sheet);
 }
 
 void Renderer::State::drawParticles(const ParticleEmitter& e) {
   const auto particles = e.particles();
   if (particles.empty()) return;
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* texture = plain;
+  SDL_Rect from{0, 0, 4, 4};
   if (!e.image.empty()) {
     Picture& pic = picture(e.image);
     if (!raster(pic, e.image)) return;
-    texture = pic.texture;
+    texture = pic.sheet.texture;
+    from = pic.sheet.all();
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   }
   for (const Particle& q : particles) {
     if (q.color.a <= 0 || !(q.size > 0)) continue;
-    const float half = q.size / 2, turn = q.rotation * kDegToRad;
-    const float c = std::cos(turn) * half, s = std::sin(turn) * half;
-    const SDL_Color color = sdlColor(q.color);
-    const float x = q.position.x, y = q.position.y;
-    // Corners bottom left, bottom right, top right, top left, turned about the particle's centre.
-    quad({view.point(x - c + s, y - s - c), color, {0, 1}}, {view.point(x + c + s, y + s - c), color, {1, 1}},
-         {view.point(x + c - s, y + s + c), color, {1, 0}}, {view.point(x - c - s, y - s + c), color, {0, 0}},
-         std::fabs(c) < 1e-4f * half);
+    const SDL_Color c = sdlColor(q.color);
+    const SDL_FPoint at = view.point(q.position.x, q.position.y);
+    const float w = q.size * view.ppuX, h = q.size * view.ppuY;
+    const SDL_FRect to{at.x - w / 2, at.y - h / 2, w, h};
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    // Scene angles turn anticlockwise; the screen's, clockwise.
+    SDL_RenderCopyExF(sdl, texture, &from, &to, -q.rotation, nullptr, SDL_FLIP_NONE);
   }
-  flush(texture);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void Renderer::draw() {

@@ -10,6 +10,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + std::string(...) at -O3.
+std::string quote(std::string_view name) {
+  std::string q;
+  q.reserve(name.size() + 2);
+  q += '\'';
+  q += name;
+  q += '\'';
+  return q;
+}
+
 bool isSvg(const fs::path& p) {
   std::string ext = p.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -39,7 +49,7 @@ std::string folderInData(const fs::path& dir, const fs::path& dataDir) {
 }
 
 PictureFile findPicture(std::string_view name, const fs::path& sceneDir, const fs::path& dataDir) {
-  const std::string quoted = "'" + std::string(name) + "'";
+  const std::string quoted = quote(name);
   if (name.empty()) return {"", "no picture named (expected the path of an .svg file)"};
   const fs::path p{std::string(name)};
   if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
@@ -67,7 +77,7 @@ PictureFile findPicture(std::string_view name, const fs::path& sceneDir, const f
 }
 
 std::string checkPicturePath(std::string_view path) {
-  const std::string quoted = "'" + std::string(path) + "'";
+  const std::string quoted = quote(path);
   if (path.empty()) return "no picture named";
   const fs::path p{std::string(path)};
   if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
@@ -84,7 +94,7 @@ fs::path pictureOnDisk(std::string_view path, const fs::path& dataDir, std::stri
   const fs::path root = resolved(dataDir);
   const fs::path file = resolved(root / fs::path(std::string(path)));
   if (below(file, root).empty()) {
-    why = "'" + std::string(path) + "' leads out of the game's data folder " + root.string();
+    why = quote(path) + " leads out of the game's data folder " + root.string();
     return {};
   }
   return file;

@@ -160,6 +160,29 @@ TEST(Renderer, ATileSizeRepeatsThePictureFromTheBottomLeftCorner) {
   EXPECT_EQ(stage.at({-0.9f, 0.4f}), kBlack);
 }
 
+TEST(Renderer, RepeatsMeetWithoutSeamsWhereThePicturesPixelsDoNotComeOutWhole) {
+  // 133.3 pixels per unit: 2 units are 266.6 pixels, so the raster's last column is half picture.
+  Stage stage(1280, 853);
+  stage.write("road.svg", filled(200, 120, "#ff0000"));
+  Sprite& road = stage.sprite("road", "road.svg");
+  road.tileSize = {9, 1.2f};
+  Offscreen& shot = stage.draw();
+  const int row = static_cast<int>(stage.camera->worldToScreen({0, 0, 0}).y);
+  const int from = static_cast<int>(stage.camera->worldToScreen({-4.4f, 0, 0}).x);
+  const int to = static_cast<int>(stage.camera->worldToScreen({4.4f, 0, 0}).x);
+  int seams = 0;
+  for (int x = from; x < to; ++x) seams += shot.pixel(x, row) != kRed;
+  EXPECT_EQ(seams, 0);
+  for (float offset : {0.3f, 0.77f}) {
+    stage.world.system<Materials>().setOffset("road", {offset, 0});
+    road.material = "road";
+    stage.draw();
+    seams = 0;
+    for (int x = from; x < to; ++x) seams += shot.pixel(x, row) != kRed;
+    EXPECT_EQ(seams, 0) << "scrolled by " << offset;
+  }
+}
+
 TEST(Renderer, AMaterialsOffsetSlidesEverySpriteOfThatMaterialAndWraps) {
   Stage stage;
   stage.write("belt.svg", halves(200, 100, "#ff0000", "#0000ff"));

@@ -46,7 +46,8 @@ class Fingers {
  public:
   int down(SDL_TouchID device, SDL_FingerID id) {
     int number = 1;
-    while (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.number == number; })) ++number;
+    while (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.number == number; }))
+      ++number;
     held_.push_back({device, id, number});
     return number;
   }
@@ -99,13 +100,15 @@ int runWindow(Engine& engine, const Options& options, Player* player) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   video.window = SDL_CreateWindow("Derrick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, flags);
-  if (!video.window) throw std::runtime_error(std::string("window: SDL cannot open a window: ") + SDL_GetError());
+  if (!video.window)
+    throw std::runtime_error(std::string("window: SDL cannot open a window: ") + SDL_GetError());
   video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!video.renderer) {
     std::fprintf(stderr, "WINDOW: no accelerated renderer (%s); drawing in software\n", SDL_GetError());
     video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!video.renderer) throw std::runtime_error(std::string("window: SDL cannot draw in the window: ") + SDL_GetError());
+  if (!video.renderer)
+    throw std::runtime_error(std::string("window: SDL cannot draw in the window: ") + SDL_GetError());
   Renderer renderer(world, video.renderer);
 
   // A desktop is always landscape; the game's requests of full screen and pointer are applied below.

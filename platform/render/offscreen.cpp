@@ -43,7 +43,8 @@ SDL_Surface* Offscreen::draw() {
 
 Rgba Offscreen::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {};
-  const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+  const auto* row =
+      static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
   const std::uint8_t* p = row + x * 4;  // RGBA32: bytes in this order on any machine
   return {p[0], p[1], p[2], p[3]};
 }

@@ -66,7 +66,7 @@ struct View {
   Vec2 eye{};
 
   [[nodiscard]] ScreenMap map(const Affine& t) const {
-    return {t.cx.x * ppuX, t.cy.x * ppuX, centreX + (t.t.x - eye.x) * ppuX,
+    return {t.cx.x * ppuX,  t.cy.x * ppuX,  centreX + (t.t.x - eye.x) * ppuX,
             -t.cx.y * ppuY, -t.cy.y * ppuY, centreY - (t.t.y - eye.y) * ppuY};
   }
   [[nodiscard]] SDL_FPoint point(float wx, float wy) const {
@@ -77,8 +77,8 @@ struct View {
 // A texture and the part of it that holds the picture: whole pixels from its top left corner.
 struct Sheet {
   SDL_Texture* texture = nullptr;
-  int width = 0, height = 0;   // pixels of the picture
-  float uMax = 1, vMax = 1;    // the same, as texture coordinates
+  int width = 0, height = 0;  // pixels of the picture
+  float uMax = 1, vMax = 1;   // the same, as texture coordinates
   [[nodiscard]] SDL_Rect all() const { return {0, 0, width, height}; }
 };
 
@@ -86,8 +86,8 @@ struct Picture {
   std::string svg;  // the file's text, kept for rasterising again at another size
   Vec2 natural{};   // SVG pixels
   Sheet sheet;
-  float ppu = 0;              // pixels per unit it was rasterised for
-  bool opaque = false;        // no pixel lets the background through: drawn without blending
+  float ppu = 0;        // pixels per unit it was rasterised for
+  bool opaque = false;  // no pixel lets the background through: drawn without blending
   bool failed = false;
 };
 
@@ -153,8 +153,8 @@ struct Renderer::State {
   World& world;
   SDL_Renderer* sdl;
   TTF_Font* font = nullptr;
-  float fontHeightAt100 = 100;  // line height of the font at 100 points
-  bool software = false;        // SDL's software renderer, with its quirk (see quad())
+  float fontHeightAt100 = 100;   // line height of the font at 100 points
+  bool software = false;         // SDL's software renderer, with its quirk (see quad())
   SDL_Texture* plain = nullptr;  // white: particles without a picture
 
   std::unordered_map<std::string, Picture> pictures;  // by data-folder path
@@ -194,8 +194,10 @@ struct Renderer::State {
   bool raster(Picture& p, const std::string& path);
   TextImage* textImage(const Text& t, int pixels);
 
-  void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner, const Sheet& sheet);
-  void quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d, bool turnedQuarter);
+  void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
+             const Sheet& sheet);
+  void quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+            bool turnedQuarter);
   void flush(SDL_Texture* texture);
   bool copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color);
   void drawSprite(const Sprite& s);
@@ -212,7 +214,8 @@ Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<Sta
   }
   if (!s_->plain) throw std::runtime_error(std::string("render: cannot make a texture: ") + SDL_GetError());
   SDL_SetTextureBlendMode(s_->plain, SDL_BLENDMODE_BLEND);
-  if (TTF_Init() != 0) throw std::runtime_error(std::string("render: SDL_ttf does not start: ") + TTF_GetError());
+  if (TTF_Init() != 0)
+    throw std::runtime_error(std::string("render: SDL_ttf does not start: ") + TTF_GetError());
   s_->font = TTF_OpenFont(file.c_str(), 100);
   if (!s_->font) {
     TTF_Quit();
@@ -266,13 +269,15 @@ bool Renderer::State::raster(Picture& p, const std::string& path) {
                                       std::max(1, static_cast<int>(std::lround(h))));
   if (!surface) {
     p.failed = true;
-    world.dataFault("render: " + scene() + ": picture '" + path + "': not an SVG picture (" + IMG_GetError() + ")");
+    world.dataFault("render: " + scene() + ": picture '" + path + "': not an SVG picture (" + IMG_GetError() +
+                    ")");
     return false;
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
   // SDL_image keeps the picture's aspect, so along one side it may end inside a pixel; that
   // half-covered edge would show as seams between tiles, so only whole pixels are used.
-  const float scale = std::min(static_cast<float>(surface->w) / p.natural.x, static_cast<float>(surface->h) / p.natural.y);
+  const float scale =
+      std::min(static_cast<float>(surface->w) / p.natural.x, static_cast<float>(surface->h) / p.natural.y);
   const int width = std::clamp(static_cast<int>(std::floor(p.natural.x * scale + 0.05f)), 1, surface->w);
   const int height = std::clamp(static_cast<int>(std::floor(p.natural.y * scale + 0.05f)), 1, surface->h);
   p.opaque = everyPixelOpaque(surface, width, height);
@@ -295,7 +300,8 @@ bool Renderer::State::raster(Picture& p, const std::string& path) {
 
 TextImage* Renderer::State::textImage(const Text& t, int pixels) {
   for (TextImage& img : texts)
-    if (img.pixels == pixels && img.align == t.align && img.text == t.text) return img.failed ? nullptr : &img;
+    if (img.pixels == pixels && img.align == t.align && img.text == t.text)
+      return img.failed ? nullptr : &img;
   if (texts.size() >= kMaxTexts) clearTexts();  // a text that changes every frame
   TextImage& img = texts.emplace_back();
   img.text = t.text;
@@ -306,7 +312,8 @@ TextImage* Renderer::State::textImage(const Text& t, int pixels) {
                                 : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_CENTER);
   img.lineHeight = std::max(1, TTF_FontHeight(font));
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  SDL_Surface* surface =
+      TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (surface) {
     img.texture = SDL_CreateTextureFromSurface(sdl, surface);
     img.width = surface->w;
@@ -315,7 +322,8 @@ TextImage* Renderer::State::textImage(const Text& t, int pixels) {
   }
   if (!img.texture) {
     img.failed = true;
-    world.dataFault("render: " + scene() + ": text '" + t.text + "' cannot be drawn (" + TTF_GetError() + ")");
+    world.dataFault("render: " + scene() + ": text '" + t.text + "' cannot be drawn (" + TTF_GetError() +
+                    ")");
     return nullptr;
   }
   SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
@@ -336,8 +344,8 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
   const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
   if (nu <= 0 || nv <= 0) return;
   if (nu * nv > kMaxCells) {
-    world.dataFault("render: " + scene() + ": the sprite of '" + owner.name() + "' repeats its picture " + std::to_string(nu * nv) +
-                    " times; at most " + std::to_string(kMaxCells) + " are drawn");
+    world.dataFault("render: " + scene() + ": the sprite of '" + owner.name() + "' repeats its picture " +
+                    std::to_string(nu * nv) + " times; at most " + std::to_string(kMaxCells) + " are drawn");
     return;
   }
   const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
@@ -365,8 +373,10 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
         const SDL_FPoint low = m.apply(xa, ya), high = m.apply(xb, yb);  // bottom left, top right
         const int dx0 = static_cast<int>(std::lround(low.x)), dx1 = static_cast<int>(std::lround(high.x));
         const int dy0 = static_cast<int>(std::lround(high.y)), dy1 = static_cast<int>(std::lround(low.y));
-        const int sx0 = static_cast<int>(std::lround(sa * width)), sx1 = static_cast<int>(std::lround(sb * width));
-        const int sy0 = static_cast<int>(std::lround(tb * height)), sy1 = static_cast<int>(std::lround(ta * height));
+        const int sx0 = static_cast<int>(std::lround(sa * width)),
+                  sx1 = static_cast<int>(std::lround(sb * width));
+        const int sy0 = static_cast<int>(std::lround(tb * height)),
+                  sy1 = static_cast<int>(std::lround(ta * height));
         if (dx1 <= dx0 || dy1 <= dy0 || sx1 <= sx0 || sy1 <= sy0) continue;
         const SDL_Rect from{sx0, sy0, sx1 - sx0, sy1 - sy0}, to{dx0, dy0, dx1 - dx0, dy1 - dy0};
         SDL_RenderCopy(sdl, texture, &from, &to);
@@ -442,7 +452,8 @@ void Renderer::State::drawSprite(const Sprite& s) {
   p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
   const ScreenMap m = view.map(s.object().worldTransform());
   const SDL_Color color = sdlColor(s.color);
-  SDL_SetTextureBlendMode(pic.sheet.texture, pic.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(pic.sheet.texture,
+                          pic.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1 && copyWhole(m, p, pic.sheet, color)) return;
   patch(m, p, color, s.object(), pic.sheet);
 }
@@ -455,15 +466,18 @@ bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet&
   const int width = sheet.width, height = sheet.height;
   const SDL_Rect from = sheet.all();
   const float lenX = std::hypot(m.a, m.d), lenY = std::hypot(m.b, m.e);
-  if (!(lenX > 0 && lenY > 0) || std::fabs(m.a * m.b + m.d * m.e) > 1e-4f * lenX * lenY) return false;  // skewed
+  if (!(lenX > 0 && lenY > 0) || std::fabs(m.a * m.b + m.d * m.e) > 1e-4f * lenX * lenY)
+    return false;  // skewed
   const float w = lenX * (p.x1 - p.x0), h = lenY * (p.y1 - p.y0);
   const SDL_FPoint centre = m.apply((p.x0 + p.x1) / 2, (p.y0 + p.y1) / 2);
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   const bool upright = std::fabs(m.d) <= 1e-4f * lenX && m.a > 0 && m.e < 0;
-  if (upright && std::fabs(w - static_cast<float>(width)) <= 1 && std::fabs(h - static_cast<float>(height)) <= 1) {
+  if (upright && std::fabs(w - static_cast<float>(width)) <= 1 &&
+      std::fabs(h - static_cast<float>(height)) <= 1) {
     const SDL_Rect to{static_cast<int>(std::lround(centre.x - static_cast<float>(width) / 2)),
-                      static_cast<int>(std::lround(centre.y - static_cast<float>(height) / 2)), width, height};
+                      static_cast<int>(std::lround(centre.y - static_cast<float>(height) / 2)), width,
+                      height};
     SDL_RenderCopy(sdl, texture, &from, &to);
   } else {
     // The picture's x axis points along the image of the object's x; the picture's top is the
@@ -482,11 +496,13 @@ void Renderer::State::drawText(const Text& t) {
   if (t.text.empty() || t.color.a <= 0 || !(t.size > 0)) return;
   // Line heights on a ladder of about 12% steps, so a zoom redraws a text now and then, not always.
   const float wanted = std::clamp(t.size * ppu, 4.0f, 512.0f);
-  const int pixels = static_cast<int>(std::lround(std::pow(1.12f, std::round(std::log(wanted) / std::log(1.12f)))));
+  const int pixels =
+      static_cast<int>(std::lround(std::pow(1.12f, std::round(std::log(wanted) / std::log(1.12f)))));
   TextImage* img = textImage(t, pixels);
   if (!img) return;
   const float unitsPerPixel = t.size / static_cast<float>(img->lineHeight);
-  const float w = static_cast<float>(img->width) * unitsPerPixel, h = static_cast<float>(img->height) * unitsPerPixel;
+  const float w = static_cast<float>(img->width) * unitsPerPixel,
+              h = static_cast<float>(img->height) * unitsPerPixel;
   const float left = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Right ? -w : -w / 2;
   const Patch p{left, left + w, -h / 2, h / 2, 0, 1, 0, 1};
   const ScreenMap m = view.map(t.object().worldTransform());
@@ -573,9 +589,15 @@ void Renderer::draw() {
 
   for (const Item& item : s.items) {
     switch (item.kind) {
-      case Kind::Sprite: s.drawSprite(*static_cast<const Sprite*>(item.component)); break;
-      case Kind::Text: s.drawText(*static_cast<const Text*>(item.component)); break;
-      case Kind::Particles: s.drawParticles(*static_cast<const ParticleEmitter*>(item.component)); break;
+      case Kind::Sprite:
+        s.drawSprite(*static_cast<const Sprite*>(item.component));
+        break;
+      case Kind::Text:
+        s.drawText(*static_cast<const Text*>(item.component));
+        break;
+      case Kind::Particles:
+        s.drawParticles(*static_cast<const ParticleEmitter*>(item.component));
+        break;
     }
   }
   SDL_RenderSetClipRect(s.sdl, nullptr);

@@ -53,7 +53,8 @@ PictureFile findPicture(std::string_view name, const fs::path& sceneDir, const f
   if (name.empty()) return {"", "no picture named (expected the path of an .svg file)"};
   const fs::path p{std::string(name)};
   if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
-    return {"", quoted + ": a picture is named by a path inside the game's data folder, not an absolute path"};
+    return {"",
+            quoted + ": a picture is named by a path inside the game's data folder, not an absolute path"};
   if (!isSvg(p)) return {"", quoted + ": pictures are SVG files (.svg)"};
 
   const fs::path root = resolved(dataDir);

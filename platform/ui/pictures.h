@@ -29,6 +29,7 @@ struct PictureFile {
 
 // The folder of a scene relative to the data folder ("" when it lies outside), so pictures
 // named at run time are found beside the scene as they are at load.
-[[nodiscard]] std::string folderInData(const std::filesystem::path& dir, const std::filesystem::path& dataDir);
+[[nodiscard]] std::string folderInData(const std::filesystem::path& dir,
+                                       const std::filesystem::path& dataDir);
 
 }  // namespace derrick

@@ -40,8 +40,8 @@ std::string Sprite::readCollection(const nlohmann::json& j, const LoadContext& c
     if (item.is_string()) {
       file = item.get<std::string>();
       name = std::filesystem::path(file).stem().string();
-    } else if (item.is_object() && item.contains("name") && item["name"].is_string() && item.contains("image") &&
-               item["image"].is_string() && item.size() == 2) {
+    } else if (item.is_object() && item.contains("name") && item["name"].is_string() &&
+               item.contains("image") && item["image"].is_string() && item.size() == 2) {
       name = item["name"].get<std::string>();
       file = item["image"].get<std::string>();
     } else {

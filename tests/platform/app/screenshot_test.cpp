@@ -1,8 +1,7 @@
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <SDL.h>
@@ -19,9 +18,16 @@ namespace {
 int play(const std::string& script, const fs::path& dir, std::vector<std::string> extra) {
   const fs::path scriptFile = dir / "play.txt";
   std::ofstream(scriptFile) << script;
-  std::vector<std::string> args{"derrick", "--headless", "--strict", "--scene-file",
-                                "0=" + std::string(DERRICK_TEST_DIR) + "/platform/app/fixtures/round_trip.json",
-                                "--script", scriptFile.string(), "--trace", (dir / "trace.jsonl").string()};
+  std::vector<std::string> args{
+      "derrick",
+      "--headless",
+      "--strict",
+      "--scene-file",
+      "0=" + std::string(DERRICK_TEST_DIR) + "/platform/app/fixtures/round_trip.json",
+      "--script",
+      scriptFile.string(),
+      "--trace",
+      (dir / "trace.jsonl").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());

@@ -93,10 +93,8 @@ TEST(Renderer, ColourMultipliesThePictureAndAlphaBlendsItOverWhatIsBehind) {
   };
   const Case cases[] = {
       {{1, 1, 1, 0}, kBlack},  // hidden: draws nothing
-      {{1, 1, 1, 1}, kWhite},
-      {{1, 1, 1, 0.5f}, {128, 128, 128, 255}},
-      {{1, 0, 0, 1}, kRed},
-      {{0.5f, 1, 0, 1}, {128, 255, 0, 255}},
+      {{1, 1, 1, 1}, kWhite}, {{1, 1, 1, 0.5f}, {128, 128, 128, 255}},
+      {{1, 0, 0, 1}, kRed},   {{0.5f, 1, 0, 1}, {128, 255, 0, 255}},
   };
   for (const Case& c : cases) {
     Stage stage;
@@ -123,7 +121,8 @@ TEST(Renderer, AClipShowsPartOfTheSpriteWithoutSquashingIt) {
   EXPECT_EQ(stage.at({0.45f, 0}), kBlue);
   EXPECT_EQ(stage.at({0.55f, 0}), kBlack);
   EXPECT_NEAR(countInRow(stage, -1.2f, 1.2f, kRed), kPixelsPerUnit, 2);
-  EXPECT_NEAR(countInRow(stage, -1.2f, 1.2f, kBlue), 0.5f * kPixelsPerUnit, 2) << "the blue half, cut, not squeezed";
+  EXPECT_NEAR(countInRow(stage, -1.2f, 1.2f, kBlue), 0.5f * kPixelsPerUnit, 2)
+      << "the blue half, cut, not squeezed";
 
   bar.clip = {0, 0, 1, 0.5f};  // the bottom half
   stage.draw();
@@ -199,11 +198,9 @@ TEST(Renderer, AMaterialsOffsetSlidesEverySpriteOfThatMaterialAndWraps) {
     Rgba at09, at02, at07;  // at sprite-local x = -0.9, -0.2, 0.7
   };
   const Case cases[] = {
-      {0, kRed, kRed, kBlue},
-      {0.5f, kBlue, kBlue, kRed},
+      {0, kRed, kRed, kBlue},       {0.5f, kBlue, kBlue, kRed},
       {0.25f, kRed, kBlue, kRed},  // the right end wraps round to the picture's left
-      {-0.25f, kBlue, kRed, kBlue},
-      {3.25f, kRed, kBlue, kRed},
+      {-0.25f, kBlue, kRed, kBlue}, {3.25f, kRed, kBlue, kRed},
   };
   for (const Case& c : cases) {
     materials.setOffset("belt", {c.offset, 0});
@@ -247,13 +244,39 @@ TEST(Renderer, TurnedMirroredParentedAndSkewedSpritesDrawThroughTheirWholeTransf
   };
   const Vec3 one{1, 1, 1};
   const std::vector<Case> cases = {
-      {"turned a quarter", {}, {}, one, {}, {0, 0, 90}, one, {{{0, -0.7f}, kRed}, {{0, 0.7f}, kBlue}, {{0.7f, 0}, kBlack}}},
+      {"turned a quarter",
+       {},
+       {},
+       one,
+       {},
+       {0, 0, 90},
+       one,
+       {{{0, -0.7f}, kRed}, {{0, 0.7f}, kBlue}, {{0.7f, 0}, kBlack}}},
       {"turned three quarters", {}, {}, one, {}, {0, 0, 270}, one, {{{0, -0.7f}, kBlue}, {{0, 0.7f}, kRed}}},
       {"mirrored", {}, {}, one, {}, {}, {-1, 1, 1}, {{{-0.5f, 0}, kBlue}, {{0.5f, 0}, kRed}}},
-      {"mirrored then turned", {}, {}, one, {}, {0, 0, 90}, {-1, 1, 1}, {{{0, -0.7f}, kBlue}, {{0, 0.7f}, kRed}}},
-      {"under a turned parent", {1, 1, 0}, {0, 0, 90}, one, {1, 0, 0}, {}, one,
+      {"mirrored then turned",
+       {},
+       {},
+       one,
+       {},
+       {0, 0, 90},
+       {-1, 1, 1},
+       {{{0, -0.7f}, kBlue}, {{0, 0.7f}, kRed}}},
+      {"under a turned parent",
+       {1, 1, 0},
+       {0, 0, 90},
+       one,
+       {1, 0, 0},
+       {},
+       one,
        {{{1, 2.7f}, kBlue}, {{1, 1.3f}, kRed}, {{2, 1}, kBlack}}},
-      {"skewed by a stretched parent", {}, {}, {2, 1, 1}, {}, {0, 0, 45}, one,
+      {"skewed by a stretched parent",
+       {},
+       {},
+       {2, 1, 1},
+       {},
+       {0, 0, 45},
+       one,
        {{{1.13f, 0.566f}, kBlue}, {{-1.13f, -0.566f}, kRed}, {{0, 1.0f}, kBlack}}},
   };
   for (const Case& c : cases) {
@@ -269,7 +292,8 @@ TEST(Renderer, TurnedMirroredParentedAndSkewedSpritesDrawThroughTheirWholeTransf
     s.object().setLocalEulerAngles(c.euler);
     s.object().setLocalScale(c.scale);
     stage.draw();
-    for (const Probe& p : c.probes) EXPECT_EQ(stage.at(p.at), p.want) << c.what << " at " << p.at.x << ", " << p.at.y;
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(stage.at(p.at), p.want) << c.what << " at " << p.at.x << ", " << p.at.y;
   }
 }
 
@@ -287,7 +311,8 @@ TEST(Renderer, WhatIsDrawnAtAPixelIsWhatScreenToWorldSaysIsThere) {
     for (Vec2 p : points) {
       EXPECT_EQ(stage.at(p), kRed) << p.x << ", " << p.y;
       const Vec3 pixel = stage.camera->worldToScreen({p.x, p.y, 0});
-      const Vec3 back = stage.camera->screenToWorld({std::floor(pixel.x) + 0.5f, std::floor(pixel.y) + 0.5f, 10});
+      const Vec3 back =
+          stage.camera->screenToWorld({std::floor(pixel.x) + 0.5f, std::floor(pixel.y) + 0.5f, 10});
       EXPECT_NEAR(back.x, p.x, 0.02f);
       EXPECT_NEAR(back.y, p.y, 0.02f);
     }
@@ -295,7 +320,8 @@ TEST(Renderer, WhatIsDrawnAtAPixelIsWhatScreenToWorldSaysIsThere) {
     Offscreen& shot = stage.draw();
     EXPECT_EQ(shot.pixel(static_cast<int>(view.x) + 3, static_cast<int>(view.y + view.height / 2)), kGreen);
     if (view.x > 0) {
-      EXPECT_EQ(shot.pixel(static_cast<int>(view.x) - 3, screen.height / 2), bars) << "the bar left of the view";
+      EXPECT_EQ(shot.pixel(static_cast<int>(view.x) - 3, screen.height / 2), bars)
+          << "the bar left of the view";
       EXPECT_EQ(shot.pixel(screen.width - 2, screen.height / 2), bars) << "the bar right of it";
     } else {
       EXPECT_EQ(shot.pixel(screen.width / 2, static_cast<int>(view.y) - 3), bars) << "the bar above the view";
@@ -322,7 +348,8 @@ TEST(Renderer, AMissingOrBrokenPictureWarnsOnceInPlayAndFailsInStrictMode) {
   const Case cases[] = {
       {"gone.svg", nullptr, "no such file"},
       {"broken.svg", "this is not a picture", "not an SVG picture"},
-      {"sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>", "states no size"},
+      {"sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>",
+       "states no size"},
       {"../outside.svg", nullptr, "leave the game's data folder"},
       {"/etc/passwd.svg", nullptr, "absolute path"},
       {"picture.png", nullptr, "SVG files"},
@@ -341,7 +368,8 @@ TEST(Renderer, AMissingOrBrokenPictureWarnsOnceInPlayAndFailsInStrictMode) {
       stage.draw();
       const auto warnings = events.warnings();
       ASSERT_EQ(warnings.size(), 1u) << "once, however many frames";
-      EXPECT_NE(warnings[0].find(std::string("scene -1: picture '") + c.image + "'"), std::string::npos) << warnings[0];
+      EXPECT_NE(warnings[0].find(std::string("scene -1: picture '") + c.image + "'"), std::string::npos)
+          << warnings[0];
       EXPECT_NE(warnings[0].find(c.why), std::string::npos) << warnings[0];
       EXPECT_EQ(stage.at({1, 0}), kRed) << "the rest of the frame is drawn";
       EXPECT_EQ(stage.at({0, 0}), kBlack) << "the faulty sprite draws nothing";

@@ -2,13 +2,12 @@
 // A stage for drawing tests: a world whose data folder is a fresh temporary folder (the test
 // writes its SVG pictures there), a camera on a black background, and the software renderer.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 #include "platform/core/scene_file.h"
 #include "platform/core/world.h"
@@ -30,15 +29,16 @@ inline constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255
 
 // An SVG of w × h SVG pixels filled with one colour, or split into a left and a right half.
 inline std::string filled(int w, int h, const char* fill) {
-  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
-         "'><rect width='" + std::to_string(w) + "' height='" + std::to_string(h) + "' fill='" + fill +
-         "'/></svg>";
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" +
+         std::to_string(h) + "'><rect width='" + std::to_string(w) + "' height='" + std::to_string(h) +
+         "' fill='" + fill + "'/></svg>";
 }
 inline std::string halves(int w, int h, const char* left, const char* right) {
   const std::string half = std::to_string(w / 2);
-  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
-         "'><rect width='" + std::to_string(w) + "' height='" + std::to_string(h) + "' fill='" + right +
-         "'/><rect width='" + half + "' height='" + std::to_string(h) + "' fill='" + left + "'/></svg>";
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" +
+         std::to_string(h) + "'><rect width='" + std::to_string(w) + "' height='" + std::to_string(h) +
+         "' fill='" + right + "'/><rect width='" + half + "' height='" + std::to_string(h) + "' fill='" +
+         left + "'/></svg>";
 }
 
 class Stage {

@@ -1,10 +1,9 @@
 #include "platform/ui/sprite.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +27,11 @@ class DataFolder {
  public:
   DataFolder() {
     static int count = 0;
-    root = fs::temp_directory_path() / ("derrick_sprite_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
+    root = fs::temp_directory_path() /
+           ("derrick_sprite_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
     data = root / "data";
-    for (const char* f : {"levels/s7/road.svg", "levels/s7/lamp_on.svg", "levels/s7/common.svg", "shared/common.svg",
-                          "shared/road2.svg", "../outside/secret.svg"})
+    for (const char* f : {"levels/s7/road.svg", "levels/s7/lamp_on.svg", "levels/s7/common.svg",
+                          "shared/common.svg", "shared/road2.svg", "../outside/secret.svg"})
       write(f, kSvg);
   }
   ~DataFolder() {
@@ -44,7 +44,8 @@ class DataFolder {
   }
   // Parses a scene file of one object with these components, written into levels/s7.
   SceneDef scene(const std::string& components) const {
-    write("levels/s7/scene.json", R"({ "objects": [ { "name": "road", "components": [ )" + components + " ] } ] }");
+    write("levels/s7/scene.json",
+          R"({ "objects": [ { "name": "road", "components": [ )" + components + " ] } ] }");
     return parseSceneFile("levels/s7/scene.json", data);
   }
   std::string errorOf(const std::string& components) const {
@@ -65,7 +66,8 @@ TEST(Sprite, ScenePicturesAreFoundBesideTheSceneFileFirstThenInTheDataFolder) {
   DataFolder d;
   World w;
   w.system<SceneTable>().setDataDir(d.data);
-  buildScene(w, d.scene(R"({ "type": "Sprite", "image": "common.svg", "clip": [0, 0, 0.5, 1], "tileSize": [4.13, 0],
+  buildScene(
+      w, d.scene(R"({ "type": "Sprite", "image": "common.svg", "clip": [0, 0, 0.5, 1], "tileSize": [4.13, 0],
                              "pivot": [0.5, 0], "material": "road",
                              "collection": [ "lamp_on.svg", { "name": "far", "image": "shared/road2.svg" } ] })"));
   Sprite& s = w.find("road").get<Sprite>();
@@ -107,10 +109,13 @@ TEST(Sprite, APictureThatIsNotThereOrNotTheGamesIsASceneFileError) {
       {R"({ "type": "Sprite", "image": "../../../outside/nothing.svg" })",
        at + "image: '../../../outside/nothing.svg' lies outside the game's data folder"},
       {R"({ "type": "Sprite", "image": "shared/link.svg" })", at + "image: 'shared/link.svg' lies outside"},
-      {R"({ "type": "Sprite", "image": "/etc/hostname.svg" })", at + "image: '/etc/hostname.svg': a picture is named by a path inside"},
-      {R"({ "type": "Sprite", "image": "road.png" })", at + "image: 'road.png': pictures are SVG files (.svg)"},
+      {R"({ "type": "Sprite", "image": "/etc/hostname.svg" })",
+       at + "image: '/etc/hostname.svg': a picture is named by a path inside"},
+      {R"({ "type": "Sprite", "image": "road.png" })",
+       at + "image: 'road.png': pictures are SVG files (.svg)"},
       {R"({ "type": "Sprite", "image": 3 })", at + "image: expected the path of an .svg file"},
-      {R"({ "type": "Sprite", "collection": [ "road.svg", "gone.svg" ] })", at + "collection: no file 'gone.svg'"},
+      {R"({ "type": "Sprite", "collection": [ "road.svg", "gone.svg" ] })",
+       at + "collection: no file 'gone.svg'"},
       {R"({ "type": "Sprite", "collection": [ "road.svg", { "name": "road", "image": "common.svg" } ] })",
        at + "collection: the collection names 'road' twice"},
       {R"({ "type": "Sprite", "clip": [0, 0, 1.5, 1] })", at + "clip: expected a clip rectangle"},
@@ -140,7 +145,8 @@ TEST(Sprite, PicturePathsFromTheGameStayInsideTheDataFolder) {
     EXPECT_NE(got.find(why), std::string::npos) << path << ": " << got;
   }
   std::string why;
-  EXPECT_EQ(pictureOnDisk("shared/road2.svg", d.data, why), fs::weakly_canonical(d.data / "shared/road2.svg"));
+  EXPECT_EQ(pictureOnDisk("shared/road2.svg", d.data, why),
+            fs::weakly_canonical(d.data / "shared/road2.svg"));
   fs::create_symlink(d.root / "outside", d.data / "elsewhere");
   EXPECT_TRUE(pictureOnDisk("elsewhere/secret.svg", d.data, why).empty()) << "a link out of the data folder";
   EXPECT_NE(why.find("leads out of the game's data folder"), std::string::npos) << why;

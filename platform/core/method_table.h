@@ -30,8 +30,11 @@ struct MemberTraits<void (C::*)(int)> {
 }  // namespace detail
 
 // method<&s1::dragDrill>("dragDrill")
+// Static on purpose: GCC gives an instantiation whose argument is a member of a class in an
+// anonymous namespace one shared weak symbol across files, so two files' helper classes of the
+// same name would share one thunk. Internal linkage gives every file its own.
 template <auto M>
-constexpr Method method(std::string_view name) {
+static constexpr Method method(std::string_view name) {
   using C = typename detail::MemberTraits<decltype(M)>::Class;
   static_assert(std::is_base_of_v<Component, C>, "method<> takes a member of a component class");
   if constexpr (std::is_invocable_v<decltype(M), C&>) {

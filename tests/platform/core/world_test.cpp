@@ -220,3 +220,25 @@ TEST(World, RemovingAComponentDuringTheUpdateWalkIsSafe) {
   w.endFrame();
   EXPECT_EQ(o.components().size(), 1u);
 }
+
+namespace {
+// Same-named helpers in two files must not share method thunks (see method_table.h);
+// tests/platform/core/method_table_twin.cpp holds this class's twin.
+struct Twin : Component {
+  int hits = 0;
+  void hit() { hits += 1; }
+  const MethodTable& methods() const override {
+    static const MethodTable t{method<&Twin::hit>("hit")};
+    return t;
+  }
+};
+}  // namespace
+int twinHitsInOtherFile();
+
+TEST(MethodTable, SameNamedHelperClassesInTwoFilesKeepTheirOwnMethods) {
+  World w;
+  auto& mine = w.create("o").add<Twin>();
+  w.send(mine.object(), "hit");
+  EXPECT_EQ(mine.hits, 1);
+  EXPECT_EQ(twinHitsInOtherFile(), 10);
+}

@@ -37,7 +37,8 @@ class PlayedScene {
     for (int i : table.indices()) {
       try {
         (void)table.definition(i);
-      } catch (const SceneFileError&) {
+      } catch (const SceneFileError& e) {
+        if (std::string_view(e.what()).find("is not built yet") == std::string_view::npos) throw;
         table.set(i, DERRICK_TEST_DIR "/menus/stand_in_scene.json", "stand-in");
       }
     }

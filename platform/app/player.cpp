@@ -50,6 +50,7 @@ Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
 }
 
 Player::~Player() {
+  if (task_) task_.destroy();
   world_.onLog = nullptr;
   world_.onCall = nullptr;
 }
@@ -61,25 +62,35 @@ std::optional<int> Player::leadingScene() const {
 }
 
 int Player::run() {
-  Task task = play();
-  auto h = task.handle;
-  for (;;) {
-    h.resume();
-    if (h.done()) break;
+  while (playFrame()) {
     engine_.stepUntilFrameEnd(dt_);
     // A closing "waitfor load N" ends the run with the load requested but not performed, so a
     // script can prove a level leads on even where the next scene is not built.
     if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
       loadSeen_ = true;
       ending_ = true;
-      h.resume();
+      playFrame();
       break;
     }
     engine_.endFrame();
   }
-  std::exception_ptr error = h.promise().error;
-  h.destroy();
-  if (error) std::rethrow_exception(error);
+  return finish();
+}
+
+bool Player::playFrame() {
+  if (!task_) task_ = play().handle;
+  if (task_.done()) return false;
+  task_.resume();
+  return !task_.done();
+}
+
+int Player::finish() {
+  if (task_) {
+    std::exception_ptr error = task_.promise().error;
+    task_.destroy();
+    task_ = {};
+    if (error) std::rethrow_exception(error);
+  }
   return status_;
 }
 

@@ -33,6 +33,11 @@ class Player {
   [[nodiscard]] std::optional<int> leadingScene() const;
   // Plays every command; returns 0 when all acted and every waitfor was met, else 1.
   int run();
+  // For a loop that owns the frames (the window): plays the script up to its next frame and
+  // returns true, or false once it has ended; the caller steps the engine in between. finish()
+  // then gives run()'s status (and rethrows what the script threw).
+  bool playFrame();
+  int finish();
 
   // Filled in by the app when a renderer is there.
   std::function<bool(const std::filesystem::path&, std::string& why)> screenshot;
@@ -72,6 +77,7 @@ class Player {
 
   Engine& engine_;
   World& world_;
+  std::coroutine_handle<Task::promise_type> task_{};
   std::vector<ScriptCommand> commands_;
   float dt_;
   int status_ = 0;

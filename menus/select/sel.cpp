@@ -85,7 +85,10 @@ void Sel::everyFrame() {
 void Sel::loadLandLevel() { loadScene(2); }
 void Sel::loadSeaLevel() { loadScene(11); }
 
-void Sel::setBarWidth(float w) { barWidth_ = w; }
+void Sel::setBarWidth(float w) {
+  barWidth_ = w;
+  sprite("bar").clip = {0, 0, w, 1};  // drawn up to 1 however far past it the width has gone
+}
 
 void Sel::setPanelAlpha(float alpha) {
   SceneObject* panel = world().resolve(Chummi);

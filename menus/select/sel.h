@@ -26,7 +26,7 @@ class Sel : public Controller {
   void loadLandLevel();
   void loadSeaLevel();
 
-  // The bar's clip width: 0 empty, 1 full; it ends a little past 1.
+  // The width of the bar's clip rectangle: 0 empty, 1 full; it ends a little past 1.
   [[nodiscard]] float barWidth() const { return barWidth_; }
 
   bool isOk = false;  // from the choice until the bar has filled

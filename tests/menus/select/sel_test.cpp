@@ -40,6 +40,7 @@ TEST(Sel, TheIntroDropsTheBannerThenGrowsTheCardsInAndPulsesThem) {
   s.step();
   EXPECT_EQ(alpha(s, "Chummi"), 0) << "the loading panel is hidden until the choice";
   EXPECT_EQ(sel(s).barWidth(), 0);
+  EXPECT_EQ(s.world.find("bar").get<Sprite>().clip, (ClipRect{0, 0, 0, 1})) << "the bar starts empty";
   EXPECT_EQ(s.world.find("land").localScale().x, 0);
   untilTheChoice(s);
   EXPECT_NEAR(s.calledAt("shwSelection"), 1.0, 0.02) << "the banner lands after its 1 s drop";
@@ -63,7 +64,8 @@ TEST(Sel, EachChoiceTurnsTheCardsOffFillsTheBarAsksForOneAdvertAndLoadsItsRoute)
     EXPECT_EQ(Sel::checkLevel, c.level);
     EXPECT_TRUE(sel(s).isOk);
     EXPECT_EQ(alpha(s, "Chummi"), 1);
-    EXPECT_TRUE(s.world.find(c.burst).get<ParticleEmitter>().isPlaying()) << "the card's release plays its burst";
+    EXPECT_TRUE(s.world.find(c.burst).get<ParticleEmitter>().isPlaying())
+        << "the card's release plays its burst";
     for (const char* card : {"land", "water"})
       EXPECT_FALSE(s.world.find(card).get<BoxCollider>().enabled()) << card << " takes no second choice";
 
@@ -75,6 +77,8 @@ TEST(Sel, EachChoiceTurnsTheCardsOffFillsTheBarAsksForOneAdvertAndLoadsItsRoute)
     s.run(3.2);
     EXPECT_EQ(adverts(s), 0);
     EXPECT_LE(sel(s).barWidth(), 1.0f);
+    EXPECT_EQ(s.world.find("bar").get<Sprite>().clip.width, sel(s).barWidth())
+        << "the sprite shows the bar's width";
     while (adverts(s) == 0 && s.world.clock().time < 20) s.step();
     double advertAt = s.world.clock().time;
     EXPECT_GT(sel(s).barWidth(), 1.0f);

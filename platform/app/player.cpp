@@ -43,6 +43,10 @@ Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
   world_.onCall = [this](const SceneObject&, std::string_view method) {
     if (!awaitedCall_.empty() && method == awaitedCall_) callSeen_ = true;
   };
+  // A closing "waitfor load N" watches from the start: a button that loads at once asks for the
+  // scene within the frame of its own tap, before the waitfor comes up.
+  if (!commands_.empty() && commands_.back().kind == ScriptCommand::Kind::waitforLoad)
+    awaitedLoad_ = static_cast<int>(commands_.back().number);
 }
 
 Player::~Player() {
@@ -64,6 +68,7 @@ int Player::run() {
     // script can prove a level leads on even where the next scene is not built.
     if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
       loadSeen_ = true;
+      ending_ = true;
       playFrame();
       break;
     }
@@ -209,7 +214,7 @@ Player::Task Player::play() {
           }
         };
         int budget = framesFor(c.seconds.value_or(kDefaultTimeout));
-        while (!met() && budget-- > 0) co_await frame();
+        while (!met() && budget-- > 0 && !ending_) co_await frame();
         ok = met();
         if (!ok) {
           char text[64];

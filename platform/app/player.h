@@ -55,7 +55,14 @@ class Player {
     std::coroutine_handle<promise_type> handle;
   };
   Task play();
-  static std::suspend_always frame() { return {}; }
+  // Suspends until the next frame; once the run is ending, the commands left play out at once.
+  struct NextFrame {
+    bool ending = false;
+    [[nodiscard]] bool await_ready() const noexcept { return ending; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+  };
+  [[nodiscard]] NextFrame frame() const { return {ending_}; }
 
   // What a command acts on.
   SceneObject* object(const std::string& name) const;
@@ -77,6 +84,7 @@ class Player {
   bool stopped_ = false;
   std::string awaitedLog_, awaitedCall_;
   bool logSeen_ = false, callSeen_ = false, loadSeen_ = false;
+  bool ending_ = false;  // the awaited load came: no more frames
   std::optional<int> awaitedLoad_;
 };
 

@@ -156,6 +156,7 @@ struct Renderer::State {
   TTF_Font* font = nullptr;
   float fontHeightAt100 = 100;   // line height of the font at 100 points
   bool software = false;         // SDL's software renderer, with its quirk (see quad())
+  std::vector<std::uint32_t> sparkOrder;  // particles by tint, reused frame to frame
   SDL_Texture* plain = nullptr;  // white: particles without a picture
 
   std::unordered_map<std::string, Picture> pictures;  // by data-folder path
@@ -534,18 +535,40 @@ void Renderer::State::drawParticles(const ParticleEmitter& e) {
     looks[k].from = pic.sheet.all();
     SDL_SetTextureBlendMode(looks[k].texture, SDL_BLENDMODE_BLEND);
   }
-  for (const Particle& q : particles) {
-    if (q.color.a <= 0 || !(q.size > 0)) continue;
+  // A tint change costs SDL's software renderer dearly, so sparks of one picture and tint go
+  // together (their order among themselves does not show).
+  sparkOrder.clear();
+  for (std::uint32_t i = 0; i < particles.size(); ++i)
+    if (particles[i].color.a > 0 && particles[i].size > 0) sparkOrder.push_back(i);
+  auto key = [&](std::uint32_t i) {
+    const Particle& q = particles[i];
+    const SDL_Color c = sdlColor(q.color);
+    return std::uint64_t(q.imageIndex) << 32 | std::uint64_t(c.r) << 24 | std::uint64_t(c.g) << 16 |
+           std::uint64_t(c.b) << 8 | c.a;
+  };
+  if (software)
+    std::stable_sort(sparkOrder.begin(), sparkOrder.end(), [&](auto a, auto b) { return key(a) < key(b); });
+  std::uint64_t lastKey = ~std::uint64_t(0);
+  for (std::uint32_t i : sparkOrder) {
+    const Particle& q = particles[i];
     const Look& look = looks[q.imageIndex < kinds ? q.imageIndex : 0];
     if (!look.ok) continue;
-    const SDL_Color c = sdlColor(q.color);
+    if (const std::uint64_t k = key(i); k != lastKey) {
+      lastKey = k;
+      const SDL_Color c = sdlColor(q.color);
+      SDL_SetTextureColorMod(look.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(look.texture, c.a);
+    }
     const SDL_FPoint at = view.point(q.position.x, q.position.y);
     const float w = q.size * view.ppuX, h = q.size * view.ppuY;
     const SDL_FRect to{at.x - w / 2, at.y - h / 2, w, h};
-    SDL_SetTextureColorMod(look.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(look.texture, c.a);
-    // Scene angles turn anticlockwise; the screen's, clockwise.
-    SDL_RenderCopyExF(sdl, look.texture, &look.from, &to, -q.rotation, nullptr, SDL_FLIP_NONE);
+    // Scene angles turn anticlockwise; the screen's, clockwise. SDL's software renderer turns a
+    // copy by making a turned surface each time, which a few hundred sparks cannot afford: in
+    // screenshots they fly unturned.
+    if (software)
+      SDL_RenderCopyF(sdl, look.texture, &look.from, &to);
+    else
+      SDL_RenderCopyExF(sdl, look.texture, &look.from, &to, -q.rotation, nullptr, SDL_FLIP_NONE);
   }
   for (std::size_t k = 0; k < kinds; ++k) {
     SDL_SetTextureColorMod(looks[k].texture, 255, 255, 255);

@@ -446,7 +446,7 @@ TEST(Renderer, TextIsDrawnInItsColourAtItsLineHeightAndAlignment) {
   }
 }
 
-TEST(Renderer, ParticlesDrawAsTintedTurnedSquaresAmongSpritesBySortingOrder) {
+TEST(Renderer, ParticlesDrawAsTintedSquaresAmongSpritesBySortingOrderAndScreenshotsLeaveThemUnturned) {
   Stage stage;
   stage.write("red.svg", filled(400, 400, "#ff0000"));
   stage.write("white.svg", filled(10, 10, "#ffffff"));
@@ -464,7 +464,8 @@ TEST(Renderer, ParticlesDrawAsTintedTurnedSquaresAmongSpritesBySortingOrder) {
   stage.draw();
   EXPECT_EQ(stage.at({1, 1}), kGreen);
   EXPECT_EQ(stage.at({1.3f, 1}), kRed) << "a square of half a unit";
-  EXPECT_EQ(stage.at({-1 + 0.32f, 1}), kGreen) << "turned 45 degrees, its corner reaches further";
+  EXPECT_EQ(stage.at({-1 + 0.2f, 1}), kGreen);
+  EXPECT_EQ(stage.at({-1 + 0.32f, 1}), kRed) << "in a screenshot a turned spark is drawn unturned";
   EXPECT_EQ(stage.at({1, -1}), kBlue) << "its picture tinted";
 
   plain.sortingOrder = pictured.sortingOrder = -1;

@@ -11,13 +11,14 @@ namespace {
 
 // The dialog in the real main menu scene.
 struct ExitDialogTest : ::testing::Test {
-  derrick::testing::MenuStage stage;
-  ExitDialogTest() {
+  static bool freshRun() {
     ExitDialog::exitcheck = false;
     PrivacyNotice::confirmedThisRun = false;
-    stage.load(0);
-    stage.run(2.5);
+    return true;
   }
+  bool fresh = freshRun();
+  derrick::testing::MenuStage stage{0};
+  ExitDialogTest() { stage.run(2.5); }
   float dialogX() { return stage.object("exitDialog").position().x; }
   void confirmNotice() { stage.tap("privacyOk"); }
   void openDialog() {
@@ -68,8 +69,8 @@ TEST_F(ExitDialogTest, NoAndRateSlideTheDialogAwayAndSwitchTheMenuButtonsBackOn)
     EXPECT_TRUE(stage.tapOn("Play"));
     EXPECT_TRUE(stage.tapOn("privacybtn"));
   }
-  EXPECT_EQ(stage.trace.count("url"), 0) << "rating opens no page";
-  EXPECT_EQ(stage.trace.count("host"), 0);
+  EXPECT_EQ(stage.countOf("url"), 0) << "rating opens no page";
+  EXPECT_EQ(stage.countOf("host"), 0);
   EXPECT_FALSE(stage.world.quitRequested());
 }
 
@@ -89,12 +90,12 @@ TEST_F(ExitDialogTest, WhileTheDialogShowsNothingBehindItAnswersATap) {
   openDialog();
   stage.tap("kefu");
   stage.tap("moregames");
-  EXPECT_EQ(stage.trace.count("host"), 0);
+  EXPECT_EQ(stage.countOf("host"), 0);
 }
 
 TEST_F(ExitDialogTest, YesQuitsTheApplication) {
   openDialog();
   stage.tap("exitYes");
   EXPECT_TRUE(stage.world.quitRequested());
-  EXPECT_EQ(stage.trace.count("quit"), 1);
+  EXPECT_EQ(stage.countOf("quit"), 1);
 }

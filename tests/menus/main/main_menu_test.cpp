@@ -18,13 +18,13 @@ namespace {
 
 // The real scene 0, built through the game's scene table, as on a fresh start of the application.
 struct MainMenuTest : ::testing::Test {
-  derrick::testing::MenuStage stage;
-  MainMenuTest() {
+  static bool freshRun() {
     ExitDialog::exitcheck = false;
     PrivacyNotice::confirmedThisRun = false;
-    stage.useFixture(1, "menus/main/fixtures/after_menu.json");
-    stage.load(0);
+    return true;
   }
+  bool fresh = freshRun();
+  derrick::testing::MenuStage stage{0};
   SceneObject& o(std::string_view name) { return stage.object(name); }
   void confirmNotice() {
     stage.run(2.5);  // the intro is over
@@ -40,7 +40,7 @@ TEST_F(MainMenuTest, StartSwitchesFullScreenOffAndPlaysTheMusic) {
   EXPECT_FALSE(stage.world.system<Display>().fullScreen());
   EXPECT_FLOAT_EQ(Camera::main(stage.world)->aspect, 1.5f);
   EXPECT_TRUE(o("BgSound").get<AudioSource>().isPlaying());
-  EXPECT_EQ(stage.trace.count("sound", "name", "BgSound"), 1);
+  EXPECT_EQ(stage.countOf("sound", "name", "BgSound"), 1);
 }
 
 TEST_F(MainMenuTest, TheTitleDropsInBreathesAndThenThePlayButtonSpringsInAndWobbles) {
@@ -84,7 +84,7 @@ TEST_F(MainMenuTest, TheNoticeGatesPlayAndPrivacyUntilItsTickIsTapped) {
   // The dimmed page in front of the menu takes the taps meant for what is behind it.
   stage.tap("kefu");
   stage.tap("moregames");
-  EXPECT_EQ(stage.trace.count("host"), 0);
+  EXPECT_EQ(stage.countOf("host"), 0);
 
   ExitDialog::exitcheck = false;  // to see okBtn set it (the dialog's own start set it already)
   stage.tap("privacyOk");
@@ -102,7 +102,7 @@ TEST_F(MainMenuTest, PlayBurstsAndLoadsTheSelectionOnePointEightSecondsLaterWith
   EXPECT_EQ(stage.world.sceneIndex(), 0);
   EXPECT_TRUE(stage.tapOn("Play"));
   stage.run(0.05);
-  EXPECT_EQ(stage.trace.count("load", "index", 1), 1);
+  EXPECT_EQ(stage.countOf("load", "index", 1), 1);
   EXPECT_EQ(stage.world.sceneIndex(), 1);
 }
 
@@ -114,10 +114,10 @@ TEST_F(MainMenuTest, EachInfoButtonLogsAndThenCallsItsHostOperationOnce) {
   } cases[] = {{"privacybtn", "YinSi"}, {"moregames", "MoreGame"}, {"kefu", "KeFu"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    const std::size_t before = stage.trace.events.size();
+    const std::size_t before = stage.events().size();
     stage.tap(c.button);
-    ASSERT_EQ(stage.trace.count("host", "op", c.op), 1);
-    const auto& events = stage.trace.events;
+    ASSERT_EQ(stage.countOf("host", "op", c.op), 1);
+    const auto& events = stage.events();
     ASSERT_GE(events.size(), before + 2);
     EXPECT_EQ(events[before].ev, "log");
     EXPECT_EQ(events[before + 1].ev, "host");
@@ -131,7 +131,7 @@ TEST_F(MainMenuTest, AFailingHostShellStopsNoStep) {
   stage.tap("privacybtn");
   stage.tap("moregames");
   stage.tap("kefu");
-  EXPECT_EQ(stage.trace.count("host", "ok", false), 3);
+  EXPECT_EQ(stage.countOf("host", "ok", false), 3);
   EXPECT_TRUE(stage.tapOn("Play"));
   stage.tap("Play");
   stage.run(0.85);
@@ -169,7 +169,7 @@ TEST_F(MainMenuTest, ReturningToTheMenuKeepsOneMusicObjectPlayingWithoutARestart
   EXPECT_EQ(musics, 1);
   EXPECT_EQ(&o("BgSound").get<AudioSource>(), &music);
   EXPECT_EQ(music.playId(), play) << "not restarted";
-  EXPECT_EQ(stage.trace.count("sound", "name", "BgSound"), 1);
+  EXPECT_EQ(stage.countOf("sound", "name", "BgSound"), 1);
   EXPECT_GT(o("logo").position().y, 0.77f + 1e-3f) << "the title drops in again";
   EXPECT_TRUE(ExitDialog::exitcheck) << "set for the rest of the run";
 }

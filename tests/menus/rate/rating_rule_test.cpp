@@ -1,12 +1,16 @@
 #include "menus/rate/rating_rule.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "frame/game_manager.h"
 #include "platform/services/app_services.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/button.h"
-#include "tests/menus/menu_stage.h"
 
 using namespace derrick;
 
@@ -14,12 +18,24 @@ namespace {
 
 // The end of land level 5, over and over: the prompt box and "next" as the level holds them, the
 // stored counter loaded into the game state as the level's start does.
+struct LogLines : TraceSink {
+  std::vector<std::string> lines;
+  void write(std::uint64_t, double, std::string_view ev, const nlohmann::json& fields) override {
+    if (ev == "log") lines.push_back(fields["text"].get<std::string>());
+  }
+  [[nodiscard]] long count(std::string_view text) const {
+    return std::count(lines.begin(), lines.end(), text);
+  }
+};
+
 struct RatingRuleTest : ::testing::Test {
-  derrick::testing::MenuStage stage;
-  World& w = stage.world;
+  World w;
+  LogLines log;
   SceneObject& box = w.create("rateUsBox");
   SceneObject& next = w.create("next");
   RatingRuleTest() {
+    w.setStrict(true);
+    w.setTraceSink(&log);
     box.setActive(false);
     next.add<Button>().tapEnabled = false;
     GameManager::Instance().currentaddnumber = prefs().getInt(kRateUsCheckKey);
@@ -41,8 +57,8 @@ TEST_F(RatingRuleTest, TheFirstCompletionOnlineCountsOneAndShowsThePromptWithNex
   EXPECT_EQ(prefs().getInt(kRateUsCheckKey), 1);
   EXPECT_TRUE(box.activeSelf());
   EXPECT_FALSE(next.get<Button>().tapEnabled);
-  EXPECT_EQ(stage.trace.count("log", "text", "1"), 1);
-  EXPECT_EQ(stage.trace.count("log", "text", "Network is ok!"), 1);
+  EXPECT_EQ(log.count("1"), 1);
+  EXPECT_EQ(log.count("Network is ok!"), 1);
 }
 
 TEST_F(RatingRuleTest, ThePromptComesOnOddCompletionsAndNextAtOnceOnEvenOnes) {
@@ -64,8 +80,8 @@ TEST_F(RatingRuleTest, OfflineCountsButOffersNextSoTheNextOnlineCompletionMayFal
   EXPECT_EQ(prefs().getInt(kRateUsCheckKey), 1);
   EXPECT_FALSE(box.activeSelf());
   EXPECT_TRUE(nextOn()) << "shown and on";
-  EXPECT_EQ(stage.trace.count("log", "text", "Error. Check internet connection!"), 1);
-  EXPECT_EQ(stage.trace.count("log", "text", "Network is ok!"), 0);
+  EXPECT_EQ(log.count("Error. Check internet connection!"), 1);
+  EXPECT_EQ(log.count("Network is ok!"), 0);
 
   EXPECT_EQ(complete(true), RatingOutcome::NextOffered) << "count 2: no prompt";
   EXPECT_FALSE(box.activeSelf());

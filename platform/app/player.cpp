@@ -37,19 +37,20 @@ InspectorRegistration::InspectorRegistration(const char* name, nlohmann::json (*
 
 Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
     : engine_(engine), world_(engine.world()), commands_(std::move(commands)), dt_(dt) {
-  // A closing "waitfor load N" is armed from the start: the tap that asks for the load performs
-  // it at the end of its own first frame, before the waitfor is reached.
-  if (!commands_.empty() && commands_.back().kind == ScriptCommand::Kind::waitforLoad)
-    awaitedLoad_ = static_cast<int>(commands_.back().number);
   world_.onLog = [this](std::string_view text) {
     if (!awaitedLog_.empty() && text == awaitedLog_) logSeen_ = true;
   };
   world_.onCall = [this](const SceneObject&, std::string_view method) {
     if (!awaitedCall_.empty() && method == awaitedCall_) callSeen_ = true;
   };
+  // A closing "waitfor load N" watches from the start: a button that loads at once asks for the
+  // scene within the frame of its own tap, before the waitfor comes up.
+  if (!commands_.empty() && commands_.back().kind == ScriptCommand::Kind::waitforLoad)
+    awaitedLoad_ = static_cast<int>(commands_.back().number);
 }
 
 Player::~Player() {
+  if (task_) task_.destroy();
   world_.onLog = nullptr;
   world_.onCall = nullptr;
 }
@@ -61,25 +62,35 @@ std::optional<int> Player::leadingScene() const {
 }
 
 int Player::run() {
-  Task task = play();
-  auto h = task.handle;
-  for (;;) {
-    h.resume();
-    if (h.done()) break;
-    // The load has been asked for: the command in hand finishes without further frames.
-    if (loadSeen_) continue;
+  while (playFrame()) {
     engine_.stepUntilFrameEnd(dt_);
     // A closing "waitfor load N" ends the run with the load requested but not performed, so a
     // script can prove a level leads on even where the next scene is not built.
     if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
       loadSeen_ = true;
-      continue;
+      ending_ = true;
+      playFrame();
+      break;
     }
     engine_.endFrame();
   }
-  std::exception_ptr error = h.promise().error;
-  h.destroy();
-  if (error) std::rethrow_exception(error);
+  return finish();
+}
+
+bool Player::playFrame() {
+  if (!task_) task_ = play().handle;
+  if (task_.done()) return false;
+  task_.resume();
+  return !task_.done();
+}
+
+int Player::finish() {
+  if (task_) {
+    std::exception_ptr error = task_.promise().error;
+    task_.destroy();
+    task_ = {};
+    if (error) std::rethrow_exception(error);
+  }
   return status_;
 }
 
@@ -116,7 +127,11 @@ Vec2 Player::toScreen(Vec3 world) const {
 
 bool Player::tappable(const SceneObject& o) const {
   const Button* b = o.tryGet<Button>();
-  return o.activeInHierarchy() && b && b->enabled() && b->tapEnabled && liveCollider(o);
+  if (!o.activeInHierarchy() || !b || !b->enabled() || !b->tapEnabled || !liveCollider(o)) return false;
+  // And a finger on its centre would reach it: not still grown to nothing, not covered.
+  std::optional<Vec3> at = colliderCentre(o);
+  const BoxCollider* hit = world_.system<Physics>().hitTest({at->x, at->y});
+  return hit && &hit->object() == &o;
 }
 
 bool Player::draggable(const SceneObject& o) const {
@@ -162,10 +177,6 @@ Player::Task Player::play() {
   bool first = true;
   for (const ScriptCommand& c : commands_) {
     if (stopped_ || world_.quitRequested()) break;
-    if (loadSeen_ && c.kind != K::waitforLoad) {
-      report(c, false, "the game asked for scene " + std::to_string(*awaitedLoad_) + " before this command");
-      break;
-    }
     bool leading = first && c.kind == K::scene;
     first = false;
     std::string why;
@@ -207,7 +218,7 @@ Player::Task Player::play() {
           }
         };
         int budget = framesFor(c.seconds.value_or(kDefaultTimeout));
-        while (!met() && budget-- > 0) co_await frame();
+        while (!met() && budget-- > 0 && !ending_) co_await frame();
         ok = met();
         if (!ok) {
           char text[64];

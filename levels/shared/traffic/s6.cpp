@@ -11,16 +11,14 @@ namespace derrick {
 int s6::car1Count = 0;
 int s6::car2Count = 0;
 
-std::string_view roadPicture(bool wrenchCheck) {
-  return wrenchCheck ? "levels/shared/traffic/road2.svg" : "levels/shared/traffic/s7/road.svg";
-}
+std::string_view roadPicture(bool wrenchCheck) { return wrenchCheck ? "road2" : "s7/road"; }
 
 void s6::describe(Fields<s6>& f) { f("car1", &s6::car1)("car2", &s6::car2)("car3", &s6::car3)("car4", &s6::car4); }
 
 void s6::begin() {
-  const std::string road{roadPicture(GameManager::Instance().wrenchCheck)};
-  sprite("road").image = road;
-  sprite("road2").image = road;
+  const std::string_view road = roadPicture(GameManager::Instance().wrenchCheck);
+  sprite("road").showResource(road);
+  sprite("road2").showResource(road);
   laneButtons(false);
   moveTo("tanker", {.x = -33.9f, .y = -1.18f, .islocal = true, .time = 5, .easetype = Ease::linear, .oncomplete = "stopTanker"});
   tires(true);

@@ -12,7 +12,8 @@
 
 namespace derrick {
 
-// The picture both roads show: "road2" once the sea route has set wrenchCheck, "s7/road" otherwise.
+// The picture resource both roads show: "road2" once the sea route has set wrenchCheck,
+// "s7/road" otherwise (the scene lists both under its PictureResources).
 [[nodiscard]] std::string_view roadPicture(bool wrenchCheck);
 
 class s6 : public LaneDrive {

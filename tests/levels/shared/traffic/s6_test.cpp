@@ -49,14 +49,13 @@ TEST(s6, BothRoadsShowThePictureTheRouteChose) {
     game.wrenchCheck = seaRoute;
     LevelPlay p(kTraffic);
     p.frames(1);
-    const std::string picture{roadPicture(seaRoute)};
-    EXPECT_EQ(p.get("road").get<Sprite>().image, picture);
-    EXPECT_EQ(p.get("road2").get<Sprite>().image, picture);
+    const std::string picture = seaRoute ? "levels/shared/traffic/road2.svg" : "levels/shared/traffic/s7/road.svg";
+    EXPECT_EQ(p.get("road").get<Sprite>().picture(), picture);
+    EXPECT_EQ(p.get("road2").get<Sprite>().picture(), picture);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(DERRICK_DATA_DIR) / picture)) << picture;
   }
-  EXPECT_NE(roadPicture(true), roadPicture(false));
-  EXPECT_NE(std::string(roadPicture(true)).find("road2"), std::string::npos);
-  EXPECT_NE(std::string(roadPicture(false)).find("s7/road"), std::string::npos);
+  EXPECT_EQ(roadPicture(true), "road2");
+  EXPECT_EQ(roadPicture(false), "s7/road");
   game.wrenchCheck = wrench;
 }
 

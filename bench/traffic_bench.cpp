@@ -17,7 +17,7 @@ using namespace derrick;
 namespace {
 
 constexpr float kDt = 1.0f / 60;
-constexpr double kBusiest = 25.6;  // the last Car1 instance has started (at 25.5 s and a frame or so)
+constexpr double kBusiest = 25.6;   // the last Car1 instance has started (at 25.5 s and a frame or so)
 constexpr double kArrival = 25.95;  // just before the camera arrives and clears the road
 
 struct Drive {

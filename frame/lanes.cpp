@@ -33,10 +33,16 @@ const MethodTable& LaneDrive::methods() const {
   return t;
 }
 
-void LaneDrive::offerReplay() { scaleTo("replay", {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutElastic}); }
+void LaneDrive::offerReplay() {
+  scaleTo("replay", {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutElastic});
+}
 
 void LaneDrive::offerNext(std::string oncomplete) {
-  scaleTo("next", {.x = 0.8f, .y = 0.8f, .time = 0.7f, .easetype = Ease::easeOutElastic, .oncomplete = std::move(oncomplete)});
+  scaleTo("next", {.x = 0.8f,
+                   .y = 0.8f,
+                   .time = 0.7f,
+                   .easetype = Ease::easeOutElastic,
+                   .oncomplete = std::move(oncomplete)});
   playEffect("endtask");
   play("endtask");
 }

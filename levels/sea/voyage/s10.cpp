@@ -5,15 +5,29 @@
 namespace derrick {
 
 void s10::begin() {
-  moveTo("Main Camera", {.x = -47, .y = 0, .islocal = true, .speed = 1, .easetype = Ease::linear, .oncomplete = "stopShip"});
-  moveTo("cloud1", {.x = -58.4f, .y = 1.8f, .speed = 1, .delay = 0.1f, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud2", {.x = -55.2f, .y = 1.8f, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud3", {.x = -62, .y = 1.8f, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo("Main Camera",
+         {.x = -47, .y = 0, .islocal = true, .speed = 1, .easetype = Ease::linear, .oncomplete = "stopShip"});
+  moveTo("cloud1", {.x = -58.4f,
+                    .y = 1.8f,
+                    .speed = 1,
+                    .delay = 0.1f,
+                    .easetype = Ease::linear,
+                    .looptype = LoopType::loop});
+  moveTo(
+      "cloud2",
+      {.x = -55.2f, .y = 1.8f, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo("cloud3",
+         {.x = -62, .y = 1.8f, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
 }
 
 void s10::stopShip() {
   laneButtons(false);
-  moveTo("controller", {.x = -0.4f, .y = -5.92f, .islocal = true, .time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "shwnext"});
+  moveTo("controller", {.x = -0.4f,
+                        .y = -5.92f,
+                        .islocal = true,
+                        .time = 1,
+                        .easetype = Ease::easeInOutElastic,
+                        .oncomplete = "shwnext"});
 }
 
 void s10::shwnext() {
@@ -38,8 +52,8 @@ const MethodTable& s10::methods() const {
 }
 
 std::vector<std::string_view> s10::needs() {
-  return {"s10",   "Main Camera", "ship", "controller", "UpBtn",  "DownBtn",   "next",   "replay",
-          "shipsound", "retro", "levelfail", "endtask", "cloud1", "cloud2", "cloud3"};
+  return {"s10",       "Main Camera", "ship",      "controller", "UpBtn",  "DownBtn", "next",  "replay",
+          "shipsound", "retro",       "levelfail", "endtask",    "cloud1", "cloud2",  "cloud3"};
 }
 
 DERRICK_COMPONENT(s10)

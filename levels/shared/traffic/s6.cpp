@@ -13,44 +13,63 @@ int s6::car2Count = 0;
 
 std::string_view roadPicture(bool wrenchCheck) { return wrenchCheck ? "road2" : "s7/road"; }
 
-void s6::describe(Fields<s6>& f) { f("car1", &s6::car1)("car2", &s6::car2)("car3", &s6::car3)("car4", &s6::car4); }
+void s6::describe(Fields<s6>& f) {
+  f("car1", &s6::car1)("car2", &s6::car2)("car3", &s6::car3)("car4", &s6::car4);
+}
 
 void s6::begin() {
   const std::string_view road = roadPicture(GameManager::Instance().wrenchCheck);
   sprite("road").showResource(road);
   sprite("road2").showResource(road);
   laneButtons(false);
-  moveTo("tanker", {.x = -33.9f, .y = -1.18f, .islocal = true, .time = 5, .easetype = Ease::linear, .oncomplete = "stopTanker"});
-  tires(true);
+  moveTo("tanker", {.x = -33.9f,
+                    .y = -1.18f,
+                    .islocal = true,
+                    .time = 5,
+                    .easetype = Ease::linear,
+                    .oncomplete = "stopTanker"});
+  turnTires();
   scaleTo("next", {.x = 0.7f, .y = 0.7f, .time = 0.7f, .easetype = Ease::easeOutElastic});
   play("cranesound");
-  moveTo("cloud1", {.x = -50, .y = 4, .speed = 1, .delay = 0.1f, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud2", {.x = -46.8f, .y = 4, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud3", {.x = -53.6f, .y = 4, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo("cloud1",
+         {.x = -50, .y = 4, .speed = 1, .delay = 0.1f, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo("cloud2",
+         {.x = -46.8f, .y = 4, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo("cloud3",
+         {.x = -53.6f, .y = 4, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
   startRoutine(*this, Car1());
   startRoutine(*this, Car2());
 }
 
-void s6::tires(bool turning) {
-  static constexpr std::string_view names[] = {"tire1", "tire2", "tire3", "tire4", "tire5"};
-  for (std::string_view tire : names) {
-    if (turning)
-      rotateTo(tire, {.z = -1080, .time = 1.8f, .easetype = Ease::linear, .looptype = LoopType::loop});
-    else
-      stopTweens(tire);
-  }
+void s6::turnTires() {
+  for (std::string_view tire : kTankerTires)
+    rotateTo(tire, {.z = -1080, .time = 1.8f, .easetype = Ease::linear, .looptype = LoopType::loop});
+}
+
+void s6::stopTires() {
+  for (std::string_view tire : kTankerTires) stopTweens(tire);
 }
 
 void s6::stopTanker() {
-  tires(false);
-  moveTo("controller", {.x = 0, .y = -3.15f, .islocal = true, .time = 1, .easetype = Ease::easeOutBack, .oncomplete = "shwControllers"});
+  stopTires();
+  moveTo("controller", {.x = 0,
+                        .y = -3.15f,
+                        .islocal = true,
+                        .time = 1,
+                        .easetype = Ease::easeOutBack,
+                        .oncomplete = "shwControllers"});
 }
 
 void s6::shwControllers() {
   find("tanker").setParent(&find("Main Camera"));
   laneButtons(true);
-  moveTo("Main Camera", {.x = 28.8f, .y = 0, .islocal = true, .time = 20, .easetype = Ease::linear, .oncomplete = "factoryArea"});
-  tires(true);
+  moveTo("Main Camera", {.x = 28.8f,
+                         .y = 0,
+                         .islocal = true,
+                         .time = 20,
+                         .easetype = Ease::linear,
+                         .oncomplete = "factoryArea"});
+  turnTires();
 }
 
 void s6::laneChanged(bool upper) {
@@ -65,11 +84,16 @@ void s6::factoryArea() {
     if (SceneObject* car = world().resolve(held)) car->destroy();
   find("cars").destroy();
   stopTweens("tanker");
-  tires(false);
+  stopTires();
   laneButtons(false);
   stop("cranesound");
   stop("traffic");
-  moveTo("controller", {.x = 0, .y = -5.02f, .islocal = true, .time = 1, .easetype = Ease::easeOutBack, .oncomplete = "shwnext"});
+  moveTo("controller", {.x = 0,
+                        .y = -5.02f,
+                        .islocal = true,
+                        .time = 1,
+                        .easetype = Ease::easeOutBack,
+                        .oncomplete = "shwnext"});
 }
 
 void s6::stopAll() {
@@ -132,19 +156,19 @@ void s6::makeCar(ObjectRef from, ObjectRef& held, int& counter, std::string_view
 }
 
 const MethodTable& s6::methods() const {
-  static const MethodTable t{LaneDrive::methods(),
-                             {method<&s6::stopTanker>("stopTanker"), method<&s6::shwControllers>("shwControllers"),
-                              method<&s6::factoryArea>("factoryArea"), method<&s6::stopAll>("stopAll"),
-                              method<&s6::shwnext>("shwnext"), method<&s6::tapReplay>("tapReplay"),
-                              method<&s6::next>("next")}};
+  static const MethodTable t{
+      LaneDrive::methods(),
+      {method<&s6::stopTanker>("stopTanker"), method<&s6::shwControllers>("shwControllers"),
+       method<&s6::factoryArea>("factoryArea"), method<&s6::stopAll>("stopAll"),
+       method<&s6::shwnext>("shwnext"), method<&s6::tapReplay>("tapReplay"), method<&s6::next>("next")}};
   return t;
 }
 
 std::vector<std::string_view> s6::needs() {
-  return {"road",  "road2",  "DownBtn", "UpBtn",   "tanker", "tire1",        "tire2",      "tire3",
-          "tire4", "tire5",  "next",    "replay",  "controller", "Main Camera", "cloud1", "cloud2",
-          "cloud3", "cars",  "s6",      "carsCollider", "cranesound", "traffic", "carcrash", "levelfail",
-          "endtask"};
+  return {"road",    "road2",    "DownBtn",   "UpBtn",  "tanker", "tire1",        "tire2",
+          "tire3",   "tire4",    "tire5",     "next",   "replay", "controller",   "Main Camera",
+          "cloud1",  "cloud2",   "cloud3",    "cars",   "s6",     "carsCollider", "cranesound",
+          "traffic", "carcrash", "levelfail", "endtask"};
 }
 
 DERRICK_COMPONENT(s6)

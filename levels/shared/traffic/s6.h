@@ -12,6 +12,8 @@
 
 namespace derrick {
 
+inline constexpr std::string_view kTankerTires[] = {"tire1", "tire2", "tire3", "tire4", "tire5"};
+
 // The picture resource both roads show: "road2" once the sea route has set wrenchCheck,
 // "s7/road" otherwise (the scene lists both under its PictureResources).
 [[nodiscard]] std::string_view roadPicture(bool wrenchCheck);
@@ -35,8 +37,8 @@ class s6 : public LaneDrive {
   const MethodTable& methods() const override;
   static std::vector<std::string_view> needs();
 
-  ObjectRef car1, car2;  // lower-lane templates, set in the scene
-  ObjectRef car3, car4;  // upper-lane templates
+  ObjectRef car1, car2;                              // lower-lane templates, set in the scene
+  ObjectRef car3, car4;                              // upper-lane templates
   ObjectRef tempCar1, tempCar2, tempCar3, tempCar4;  // the newest copy of each
   // Cars made so far, for the whole run of the game: a replay goes on numbering from here.
   static int car1Count;  // lower lane: "car" + N
@@ -49,7 +51,8 @@ class s6 : public LaneDrive {
 
  private:
   void makeCar(ObjectRef from, ObjectRef& held, int& counter, std::string_view prefix, float x, float y);
-  void tires(bool turning);
+  void turnTires();
+  void stopTires();
 };
 
 }  // namespace derrick

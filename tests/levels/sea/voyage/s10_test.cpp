@@ -20,7 +20,8 @@ constexpr int kVoyage = 11;
 
 // The lane taps that pass every stone: the ship starts in the upper lane.
 void steerPastEveryStone(LevelPlay& p) {
-  const std::pair<double, const char*> taps[] = {{8, "DownBtn"}, {14, "UpBtn"}, {25, "DownBtn"}, {30, "UpBtn"}, {35, "DownBtn"}};
+  const std::pair<double, const char*> taps[] = {
+      {8, "DownBtn"}, {14, "UpBtn"}, {25, "DownBtn"}, {30, "UpBtn"}, {35, "DownBtn"}};
   for (const auto& [at, button] : taps) {
     p.runUntil(at);
     p.tap(button);
@@ -60,7 +61,8 @@ TEST(s10, SteeringPastTheStonesReachesTheEndWhereOnlyNextIsOfferedAndBobs) {
   p.runUntil(43);
   EXPECT_NEAR(p.get("Main Camera").position().x, -47, 1e-3);
   EXPECT_EQ(p.get("controller").localPosition().xy(), (Vec2{-0.4f, -5.92f})) << "the panel has slid away";
-  for (int i = 1; i <= 7; ++i) EXPECT_NE(p.w.tryFind("stone" + std::to_string(i)), nullptr) << "no stone was hit";
+  for (int i = 1; i <= 7; ++i)
+    EXPECT_NE(p.w.tryFind("stone" + std::to_string(i)), nullptr) << "no stone was hit";
   EXPECT_FALSE(p.reachable("replay"));
   EXPECT_EQ(p.get("next").localScale().x, 0.8f);
   EXPECT_TRUE(p.get("next").get<LeftArrowEffect>().enabled());

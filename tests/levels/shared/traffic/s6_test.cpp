@@ -49,7 +49,8 @@ TEST(s6, BothRoadsShowThePictureTheRouteChose) {
     game.wrenchCheck = seaRoute;
     LevelPlay p(kTraffic);
     p.frames(1);
-    const std::string picture = seaRoute ? "levels/shared/traffic/road2.svg" : "levels/shared/traffic/s7/road.svg";
+    const std::string picture =
+        seaRoute ? "levels/shared/traffic/road2.svg" : "levels/shared/traffic/s7/road.svg";
     EXPECT_EQ(p.get("road").get<Sprite>().picture(), picture);
     EXPECT_EQ(p.get("road2").get<Sprite>().picture(), picture);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(DERRICK_DATA_DIR) / picture)) << picture;
@@ -77,7 +78,8 @@ TEST(s6, TheRoutinesMakeMoreAndMoreCarsNamedByCountersOfTheWholeRun) {
   p.runUntil(14.9);
   EXPECT_EQ(s6::car2Count, upper);
   p.runUntil(15.1);
-  EXPECT_NE(p.w.tryFind("car_" + std::to_string(upper + 1)), nullptr) << "the first upper-lane car comes at 15 s";
+  EXPECT_NE(p.w.tryFind("car_" + std::to_string(upper + 1)), nullptr)
+      << "the first upper-lane car comes at 15 s";
   EXPECT_EQ(s6::car1Count, lower + 2);
   p.runUntil(18.1);
   EXPECT_EQ(timers.liveRoutines(), 5u) << "Car1 at 0, 8.5 and 17 s; Car2 at 0 and 18 s";

@@ -116,6 +116,23 @@ struct Land1 : ::testing::Test {
     moveBy(delta, steps);
     lift();
   }
+  // Moves the finger towards the point where PART's collider centre lies on TARGET's, stopping
+  // at the first frame in which `taken` holds (a contact is made while the finger is down); lifts.
+  bool dragOntoUntil(const std::string& name, const std::string& target, const std::function<bool()>& taken,
+                     const std::string& part = "") {
+    press(name);
+    Vec3 d = centreOf(at(target)) - centreOf(at(part.empty() ? name : part));
+    d.z = 0;
+    const Vec3 from = finger;
+    for (int i = 1; i <= 30 && !taken(); ++i) {
+      finger = from + d * (static_cast<float>(i) / 30);
+      w.system<Input>().fingerMove(0, pixel(finger));
+      frame();
+    }
+    const bool met = taken();
+    lift();
+    return met;
+  }
   // Drags so that PART's collider centre ends on TARGET's.
   void dragOnto(const std::string& name, const std::string& target, const std::string& part = "") {
     Vec3 d = centreOf(at(target)) - centreOf(at(part.empty() ? name : part));

@@ -82,7 +82,15 @@ TEST_F(Land1Nailing, OnlyTheOfferedNailAndItsHoleReactAndAMissSpringsBack) {
 
   dragOnto("nail1", "col1");
   ASSERT_TRUE(waitDraggable("hammerPick", 5));
-  // The hammer's miss: home again, but its head keeps the lift.
+  EXPECT_NE(at("nailcol1").tryGet<CollisionScript>(), nullptr);
+  for (int n = 2; n <= 6; ++n) {
+    EXPECT_EQ(at(name("nailcol", n)).tryGet<CollisionScript>(), nullptr) << n;
+    EXPECT_FALSE(at(name("nailcol", n)).get<BoxCollider>().enabled()) << n;
+  }
+  // The hammer's misses, on another nail's target and in the air: home again, but its head
+  // keeps the lift.
+  dragOnto("hammerPick", "nailcol2");
+  EXPECT_FALSE(level().nailPosYCheck);
   drag("hammerPick", {1.5f, 1.0f, 0});
   EXPECT_NEAR(at("hammerPick").position().x, -5.76f, 1e-4f);
   EXPECT_NEAR(at("hammerPick").position().y, 3.07f, 1e-4f);

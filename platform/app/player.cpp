@@ -37,10 +37,6 @@ InspectorRegistration::InspectorRegistration(const char* name, nlohmann::json (*
 
 Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
     : engine_(engine), world_(engine.world()), commands_(std::move(commands)), dt_(dt) {
-  // A closing "waitfor load N" is armed from the start: the tap that asks for the load performs
-  // it at the end of its own first frame, before the waitfor is reached.
-  if (!commands_.empty() && commands_.back().kind == ScriptCommand::Kind::waitforLoad)
-    awaitedLoad_ = static_cast<int>(commands_.back().number);
   world_.onLog = [this](std::string_view text) {
     if (!awaitedLog_.empty() && text == awaitedLog_) logSeen_ = true;
   };
@@ -66,14 +62,13 @@ int Player::run() {
   for (;;) {
     h.resume();
     if (h.done()) break;
-    // The load has been asked for: the command in hand finishes without further frames.
-    if (loadSeen_) continue;
     engine_.stepUntilFrameEnd(dt_);
     // A closing "waitfor load N" ends the run with the load requested but not performed, so a
     // script can prove a level leads on even where the next scene is not built.
     if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
       loadSeen_ = true;
-      continue;
+      h.resume();
+      break;
     }
     engine_.endFrame();
   }
@@ -162,10 +157,6 @@ Player::Task Player::play() {
   bool first = true;
   for (const ScriptCommand& c : commands_) {
     if (stopped_ || world_.quitRequested()) break;
-    if (loadSeen_ && c.kind != K::waitforLoad) {
-      report(c, false, "the game asked for scene " + std::to_string(*awaitedLoad_) + " before this command");
-      break;
-    }
     bool leading = first && c.kind == K::scene;
     first = false;
     std::string why;

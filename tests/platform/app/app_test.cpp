@@ -140,20 +140,6 @@ TEST(App, AClosingWaitforLoadEndsTheRunWithTheLoadRequestedButNotPerformed) {
   EXPECT_EQ(run("waitfor load 5\nwait 1\n", trace), 2) << "nothing may follow a waitfor load";
 }
 
-TEST(App, AClosingWaitforLoadAlsoCatchesALoadAskedForByATap) {
-  std::string trace = temp("tapload.jsonl");
-  // The press asks for scene 5 in the tap's first frame, whose end would perform the load.
-  ASSERT_EQ(run("waitfor tappable out\ntap out\nwaitfor load 5\n", trace), 0);
-  std::string t = readFile(trace);
-  EXPECT_NE(t.find(R"("cmd":"tap out","line":2,"ok":true})"), std::string::npos) << t;
-  EXPECT_NE(t.find(R"("cmd":"waitfor load 5","line":3,"ok":true})"), std::string::npos) << t;
-  EXPECT_EQ(t.find(R"("ev":"scene","index":5)"), std::string::npos) << t;
-  // A load that comes before the commands that should precede it leaves them undone.
-  ASSERT_EQ(run("tap out\nwait 1\nwaitfor load 5\n", trace), 1);
-  EXPECT_NE(readFile(trace).find(R"("cmd":"wait 1","line":2,"ok":false,"why":"the game asked for scene 5 before this command"})"),
-            std::string::npos);
-}
-
 TEST(App, ExitStatusSaysWhatWentWrong) {
   struct Case {
     const char* script;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/world.h"
-#include "platform/render/materials.h"
+#include "platform/ui/material.h"
 #include "platform/render/particles.h"
 #include "platform/ui/sprite.h"
 

@@ -9,9 +9,11 @@
 #include "platform/app/options.h"
 #include "platform/app/player.h"
 #include "platform/app/trace_file.h"
+#include "platform/app/window.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
 #include "platform/render/display.h"
+#include "platform/render/offscreen.h"
 #include "platform/services/services.h"
 
 namespace derrick {
@@ -42,15 +44,29 @@ int play(const Options& options) {
                         .hostShellFails = options.hostShellFails,
                         .opensAddresses = !options.headless});
 
-  if (!options.headless) {
-    std::fprintf(stderr, "derrick: the window is not built yet; run with --headless\n");
-    return 2;
-  }
   std::vector<ScriptCommand> commands;
   if (!options.script.empty()) commands = loadScript(options.script);
   Player player(engine, std::move(commands), options.dt);
+
+  // Screenshots are drawn by the software renderer, headless or not, into a file under
+  // --screenshots (or the working folder) unless the script gives an absolute path.
+  std::unique_ptr<Offscreen> offscreen;
+  player.screenshot = [&](const std::filesystem::path& path, std::string& why) {
+    try {
+      if (!offscreen) offscreen = std::make_unique<Offscreen>(world);
+    } catch (const std::runtime_error& e) {
+      why = e.what();
+      return false;
+    }
+    const std::filesystem::path base = options.screenshots.empty() ? std::filesystem::current_path() : options.screenshots;
+    return offscreen->save(path.is_absolute() ? path : base / path, why);
+  };
+
   world.loadSceneNow(player.leadingScene().value_or(options.startScene));
-  int status = player.run();
+  int status = 0;
+  if (options.headless) status = player.run();
+  else status = runWindow(engine, options, options.script.empty() ? nullptr : &player);
+  offscreen.reset();
   world.setTraceSink(nullptr);
   return status;
 }

@@ -23,8 +23,9 @@ void Engine::step(float realDelta) {
 
 void Engine::stepUntilFrameEnd(float realDelta) {
   world_.beginFrame(realDelta);
-  world_.system<Input>().dispatch();
+  // Starts first, so a touch in a scene's first frame meets components that have started.
   world_.runStarts();
+  world_.system<Input>().dispatch();
   world_.runUpdates();
   world_.system<Tweens>().advance();
   world_.system<LocalMoves>().advance();

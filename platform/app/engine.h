@@ -1,6 +1,6 @@
 #pragma once
 // Engine: the world and its systems stepped in the one frame order of the game.
-//   1 input  2 starts, updates  3 tweens  4 timed calls, routines  5 physics  6 end of frame
+//   1 starts  2 input  3 updates  4 tweens  5 timed calls, routines  6 physics  7 end of frame
 
 #include "platform/core/world.h"
 

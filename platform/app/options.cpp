@@ -81,6 +81,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     } else if (a == "--scene") {
       if (!value(v)) return out;
       if (!number(v, o.startScene) || o.startScene < 0) return bad("a scene index");
+    } else if (a == "--quit-after-frames") {
+      if (!value(v)) return out;
+      if (!number(v, o.quitAfterFrames) || o.quitAfterFrames < 1) return bad("a number of frames");
     } else if (a == "--host-shell") {
       if (!value(v)) return out;
       if (v != "ok" && v != "fail") return bad("ok or fail");

@@ -26,6 +26,7 @@ struct Options {
   bool strict = false;
   std::filesystem::path dataDir = DERRICK_DATA_DIR;
   std::map<int, std::filesystem::path> sceneFiles;  // --scene-file N=PATH
+  int quitAfterFrames = 0;  // hidden --quit-after-frames N: a window closes after N frames (timings)
   bool help = false;
   bool version = false;
 };

@@ -43,9 +43,14 @@ Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
   world_.onCall = [this](const SceneObject&, std::string_view method) {
     if (!awaitedCall_.empty() && method == awaitedCall_) callSeen_ = true;
   };
+  // A closing "waitfor load N" watches from the start: a button that loads at once asks for the
+  // scene within the frame of its own tap, before the waitfor comes up.
+  if (!commands_.empty() && commands_.back().kind == ScriptCommand::Kind::waitforLoad)
+    awaitedLoad_ = static_cast<int>(commands_.back().number);
 }
 
 Player::~Player() {
+  if (task_) task_.destroy();
   world_.onLog = nullptr;
   world_.onCall = nullptr;
 }
@@ -57,24 +62,35 @@ std::optional<int> Player::leadingScene() const {
 }
 
 int Player::run() {
-  Task task = play();
-  auto h = task.handle;
-  for (;;) {
-    h.resume();
-    if (h.done()) break;
+  while (playFrame()) {
     engine_.stepUntilFrameEnd(dt_);
     // A closing "waitfor load N" ends the run with the load requested but not performed, so a
     // script can prove a level leads on even where the next scene is not built.
     if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
       loadSeen_ = true;
-      h.resume();
+      ending_ = true;
+      playFrame();
       break;
     }
     engine_.endFrame();
   }
-  std::exception_ptr error = h.promise().error;
-  h.destroy();
-  if (error) std::rethrow_exception(error);
+  return finish();
+}
+
+bool Player::playFrame() {
+  if (!task_) task_ = play().handle;
+  if (task_.done()) return false;
+  task_.resume();
+  return !task_.done();
+}
+
+int Player::finish() {
+  if (task_) {
+    std::exception_ptr error = task_.promise().error;
+    task_.destroy();
+    task_ = {};
+    if (error) std::rethrow_exception(error);
+  }
   return status_;
 }
 
@@ -198,7 +214,7 @@ Player::Task Player::play() {
           }
         };
         int budget = framesFor(c.seconds.value_or(kDefaultTimeout));
-        while (!met() && budget-- > 0) co_await frame();
+        while (!met() && budget-- > 0 && !ending_) co_await frame();
         ok = met();
         if (!ok) {
           char text[64];

@@ -33,6 +33,11 @@ class Player {
   [[nodiscard]] std::optional<int> leadingScene() const;
   // Plays every command; returns 0 when all acted and every waitfor was met, else 1.
   int run();
+  // For a loop that owns the frames (the window): plays the script up to its next frame and
+  // returns true, or false once it has ended; the caller steps the engine in between. finish()
+  // then gives run()'s status (and rethrows what the script threw).
+  bool playFrame();
+  int finish();
 
   // Filled in by the app when a renderer is there.
   std::function<bool(const std::filesystem::path&, std::string& why)> screenshot;
@@ -50,7 +55,14 @@ class Player {
     std::coroutine_handle<promise_type> handle;
   };
   Task play();
-  static std::suspend_always frame() { return {}; }
+  // Suspends until the next frame; once the run is ending, the commands left play out at once.
+  struct NextFrame {
+    bool ending = false;
+    [[nodiscard]] bool await_ready() const noexcept { return ending; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+  };
+  [[nodiscard]] NextFrame frame() const { return {ending_}; }
 
   // What a command acts on.
   SceneObject* object(const std::string& name) const;
@@ -65,12 +77,14 @@ class Player {
 
   Engine& engine_;
   World& world_;
+  std::coroutine_handle<Task::promise_type> task_{};
   std::vector<ScriptCommand> commands_;
   float dt_;
   int status_ = 0;
   bool stopped_ = false;
   std::string awaitedLog_, awaitedCall_;
   bool logSeen_ = false, callSeen_ = false, loadSeen_ = false;
+  bool ending_ = false;  // the awaited load came: no more frames
   std::optional<int> awaitedLoad_;
 };
 

@@ -32,6 +32,8 @@ class SceneObject {
 
   [[nodiscard]] World& world() const { return *world_; }
   [[nodiscard]] ObjectRef ref() const { return ref_; }
+  // Creation order across the whole run: an object made later has a higher serial.
+  [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
   [[nodiscard]] const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -99,6 +101,7 @@ class SceneObject {
 
   World* world_;
   ObjectRef ref_;
+  std::uint64_t serial_ = 0;
   std::string name_;
   std::string tag_;
   bool active_ = true;

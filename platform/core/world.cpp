@@ -39,6 +39,7 @@ SceneObject& World::create(std::string name, SceneObject* parent) {
   }
   Slot& slot = slots_[index];
   slot.object.reset(new SceneObject(*this, ObjectRef{index, slot.generation}, std::move(name)));
+  slot.object->serial_ = ++serials_;
   if (parent) slot.object->setParent(parent, false);
   return *slot.object;
 }

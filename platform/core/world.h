@@ -164,6 +164,7 @@ class World {
 
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
+  std::uint64_t serials_ = 0;
   std::vector<Component*> startQueue_;
   std::vector<Component*> removedComponents_;
   std::vector<SceneObject*> destroyedObjects_;

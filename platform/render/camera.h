@@ -22,9 +22,12 @@ class Camera final : public Component {
  public:
   Camera() = default;
   // A copy is a new camera with the same settings, not yet listed until it is added.
-  Camera(const Camera& other) : Component(other), size(other.size), aspect(other.aspect) {}
+  Camera(const Camera& other)
+      : Component(other), size(other.size), aspect(other.aspect), background(other.background) {}
 
-  static void describe(Fields<Camera>& f) { f("size", &Camera::size)("aspect", &Camera::aspect); }
+  static void describe(Fields<Camera>& f) {
+    f("size", &Camera::size)("aspect", &Camera::aspect)("background", &Camera::background);
+  }
   void awake() override;
 
   // The first camera made that is enabled on an active object; nullptr when there is none.
@@ -39,6 +42,7 @@ class Camera final : public Component {
 
   float size = 3.2f;    // orthographic size: half the view's height in scene units
   float aspect = 1.5f;  // view width over height
+  Color background{0.85f, 0.93f, 1.0f, 1.0f};  // the view behind every sprite: a pale sky
 
  private:
   friend class CameraList;

@@ -19,7 +19,7 @@
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/effects/scroll_script.h"
 #include "platform/core/random.h"
-#include "platform/render/materials.h"
+#include "platform/ui/material.h"
 #include "platform/render/particles.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/frame_steps.h"

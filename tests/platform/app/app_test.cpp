@@ -140,6 +140,17 @@ TEST(App, AClosingWaitforLoadEndsTheRunWithTheLoadRequestedButNotPerformed) {
   EXPECT_EQ(run("waitfor load 5\nwait 1\n", trace), 2) << "nothing may follow a waitfor load";
 }
 
+TEST(App, AClosingWaitforLoadAlsoCatchesALoadAskedForWithinATap) {
+  // The button loads scene 5 in the frame of its press, before the waitfor comes up.
+  std::string trace = temp("tap_load.jsonl");
+  std::string scene = std::string(DERRICK_TEST_DIR) + "/platform/app/fixtures/load_on_tap.json";
+  ASSERT_EQ(run("tap exit\nwait 1\nwaitfor load 5\n", trace, {"--scene-file", "0=" + scene}), 0);
+  std::string t = readFile(trace);
+  EXPECT_NE(t.find(R"("cmd":"tap exit","line":1,"ok":true})"), std::string::npos) << t;
+  EXPECT_NE(t.find(R"("cmd":"waitfor load 5","line":3,"ok":true})"), std::string::npos) << t;
+  EXPECT_EQ(t.find(R"("ev":"scene","index":5)"), std::string::npos) << t;
+}
+
 TEST(App, ExitStatusSaysWhatWentWrong) {
   struct Case {
     const char* script;

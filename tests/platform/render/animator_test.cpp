@@ -143,7 +143,7 @@ TEST(Animator, AClipPlaysOnlyWhileEnabled) {
 }
 
 TEST(Animator, SceneFilesNameClipsAndFramesAndAFrameTheSpriteLacksIsAFault) {
-  const LoadContext context{"levels/test/scene.json", ".", "."};
+  const LoadContext context{"levels/test/scene.json", DERRICK_DATA_DIR, DERRICK_DATA_DIR};
   auto errorOf = [&](const std::string& component) -> std::string {
     try {
       parseSceneText(R"({ "objects": [ { "name": "crusher", "components": [ )" + component + " ] } ] }", context);
@@ -159,7 +159,8 @@ TEST(Animator, SceneFilesNameClipsAndFramesAndAFrameTheSpriteLacksIsAFault) {
             std::string::npos);
 
   SceneDef def = parseSceneText(R"({ "objects": [ { "name": "light", "components": [
-      { "type": "Sprite", "collection": ["off", "on"] },
+      { "type": "Sprite", "collection": [ { "name": "off", "image": "assets/sprites/star.svg" },
+                                          { "name": "on", "image": "assets/sprites/sparkle.svg" } ] },
       { "type": "Animator", "enabled": false, "clip": "flip", "frames": ["on", 0, "blue"], "frameTime": 0.25 } ] } ] })",
                                 context);
   World w;

@@ -1,0 +1,98 @@
+#include "menus/final/s15_final.h"
+
+#include <array>
+
+namespace derrick {
+
+namespace {
+constexpr std::array<std::string_view, 8> kTyres{"tyre1", "tyre2", "tyre3", "tyre4",
+                                                 "tyre5", "tyre6", "tyre7", "tyre8"};
+}  // namespace
+
+const MethodTable& s15_final::methods() const {
+  static const MethodTable t{
+      method<&s15_final::shwBtns>("shwBtns"),   method<&s15_final::Btns>("Btns"),
+      method<&s15_final::stopCars>("stopCars"), method<&s15_final::home>("home"),
+      method<&s15_final::replay>("replay"),
+  };
+  return t;
+}
+
+void s15_final::begin() {
+  moveTo("cars", {.x = 14.66f,
+                  .y = 0.0f,
+                  .islocal = true,
+                  .speed = 2.0f,
+                  .easetype = Ease::linear,
+                  .oncomplete = "shwBtns"});
+  tyreSpin();
+  moveTo("cloud1", {.x = -58.4f,
+                    .y = 2.5f,
+                    .speed = 1.0f,
+                    .delay = 0.1f,
+                    .easetype = Ease::linear,
+                    .looptype = LoopType::loop});
+  moveTo("cloud2", {.x = -55.2f,
+                    .y = 2.5f,
+                    .speed = 1.1f,
+                    .delay = 3.0f,
+                    .easetype = Ease::linear,
+                    .looptype = LoopType::loop});
+  moveTo("cloud3", {.x = -62.0f,
+                    .y = 2.5f,
+                    .speed = 1.2f,
+                    .delay = 4.0f,
+                    .easetype = Ease::linear,
+                    .looptype = LoopType::loop});
+}
+
+void s15_final::shwBtns() {
+  tyreStop();
+  moveTo("home", {.x = 8.66f,
+                  .y = 1.27f,
+                  .islocal = true,
+                  .time = 0.7f,
+                  .delay = 0.1f,
+                  .easetype = Ease::easeInOutBack});
+  moveTo("replay", {.x = 8.66f,
+                    .y = 0.21f,
+                    .islocal = true,
+                    .time = 0.7f,
+                    .delay = 0.4f,
+                    .easetype = Ease::easeInOutBack,
+                    .oncomplete = "Btns"});
+  playEffect("endtask");
+  play("endtask");
+}
+
+void s15_final::Btns() {
+  moveTo("cars", {.x = 24.62f,
+                  .y = 0.0f,
+                  .islocal = true,
+                  .speed = 2.0f,
+                  .easetype = Ease::linear,
+                  .oncomplete = "stopCars"});
+  tyreSpin();
+}
+
+void s15_final::stopCars() { tyreStop(); }
+
+void s15_final::home() { loadScene(0); }
+void s15_final::replay() { loadScene(1); }
+
+void s15_final::tyreSpin() {
+  for (std::string_view tyre : kTyres)
+    rotateTo(tyre, {.z = -1080.0f,
+                    .islocal = true,
+                    .speed = 200.0f,
+                    .easetype = Ease::linear,
+                    .looptype = LoopType::loop});
+}
+
+void s15_final::tyreStop() {
+  for (std::string_view tyre : kTyres) stopTweens(tyre);
+}
+
+DERRICK_COMPONENT(s15_final)
+
+}  // namespace derrick

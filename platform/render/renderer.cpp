@@ -1,0 +1,644 @@
+#include "platform/render/renderer.h"
+
+// Index
+//   helpers ...... the scene-end counter, colours, the local-to-screen map
+//   State ........ caches of pictures and texts, the frame's draw list and vertex buffers
+//   pictures ..... reading, checking and rasterising SVG files
+//   quads ........ a rectangle of a picture split where its texture coordinates wrap
+//   draw ......... sprites, texts, particles, in sorting order
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "platform/core/scene_file.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/svg.h"
+#include "platform/ui/material.h"
+#include "platform/ui/pictures.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+
+namespace derrick {
+
+namespace fs = std::filesystem;
+
+// ---- helpers --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxSide = 4096;         // the largest raster of one picture, in pixels
+constexpr float kRedoAbove = 1.25f;    // pixels per unit grown by this much: rasterise again
+constexpr float kRedoBelow = 0.8f;     // ... or shrunk by this much
+constexpr long kMaxCells = 1 << 16;    // quads one tiled sprite may need
+constexpr std::size_t kMaxTexts = 96;  // cached text images before the cache starts afresh
+
+// Counts scene ends, so the renderer drops the scene's rasters before the next one draws.
+class SceneEnds : public System {
+ public:
+  explicit SceneEnds(World&) {}
+  void sceneEnding() override { ++count; }
+  std::uint64_t count = 0;
+};
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color sdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+// Local (x, y) of an object to screen pixels: its world transform, then the camera's view.
+struct ScreenMap {
+  float a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+  [[nodiscard]] SDL_FPoint apply(float x, float y) const { return {a * x + b * y + c, d * x + e * y + f}; }
+};
+
+struct View {
+  float ppuX = 1, ppuY = 1;  // screen pixels per scene unit
+  float centreX = 0, centreY = 0;
+  Vec2 eye{};
+
+  [[nodiscard]] ScreenMap map(const Affine& t) const {
+    return {t.cx.x * ppuX,  t.cy.x * ppuX,  centreX + (t.t.x - eye.x) * ppuX,
+            -t.cx.y * ppuY, -t.cy.y * ppuY, centreY - (t.t.y - eye.y) * ppuY};
+  }
+  [[nodiscard]] SDL_FPoint point(float wx, float wy) const {
+    return {centreX + (wx - eye.x) * ppuX, centreY - (wy - eye.y) * ppuY};
+  }
+};
+
+// A texture and the part of it that holds the picture: whole pixels from its top left corner.
+struct Sheet {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;  // pixels of the picture
+  float uMax = 1, vMax = 1;   // the same, as texture coordinates
+  [[nodiscard]] SDL_Rect all() const { return {0, 0, width, height}; }
+};
+
+struct Picture {
+  std::string svg;  // the file's text, kept for rasterising again at another size
+  Vec2 natural{};   // SVG pixels
+  Sheet sheet;
+  float ppu = 0;        // pixels per unit it was rasterised for
+  bool opaque = false;  // no pixel lets the background through: drawn without blending
+  bool failed = false;
+};
+
+bool everyPixelOpaque(SDL_Surface* s, int width, int height) {
+  if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return false;
+  const Uint32 mask = s->format->Amask;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < width; ++x)
+      if ((row[x] & mask) != mask) return false;
+  }
+  return true;
+}
+
+struct TextImage {
+  std::string text;
+  int pixels = 0;  // line height it was drawn at
+  TextAlign align = TextAlign::Center;
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0, lineHeight = 1;
+  bool failed = false;
+};
+
+enum class Kind : std::uint8_t { Sprite, Text, Particles };
+
+struct Item {
+  int order = 0;
+  std::uint64_t serial = 0;  // the object's creation order
+  std::uint32_t index = 0;   // the component's place on its object
+  Kind kind = Kind::Sprite;
+  const Component* component = nullptr;
+  friend bool operator<(const Item& x, const Item& y) {
+    if (x.order != y.order) return x.order < y.order;
+    if (x.serial != y.serial) return x.serial < y.serial;
+    return x.index < y.index;
+  }
+};
+
+// A rectangle of a picture: local corners and texture coordinates in picture repeats (u right,
+// v up; 0..1 is the picture once).
+struct Patch {
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+};
+
+}  // namespace
+
+fs::path textFont() {
+  static const char* const kCandidates[] = {
+      "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+      "/usr/share/fonts/truetype/andika/Andika-R.ttf",  // the file's name in older packages
+  };
+  std::error_code ec;
+  for (const char* f : kCandidates)
+    if (fs::is_regular_file(f, ec)) return f;
+  throw std::runtime_error(std::string("render: no font file ") + kCandidates[0] +
+                           "; install the Debian package fonts-sil-andika");
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+struct Renderer::State {
+  World& world;
+  SDL_Renderer* sdl;
+  TTF_Font* font = nullptr;
+  float fontHeightAt100 = 100;   // line height of the font at 100 points
+  bool software = false;         // SDL's software renderer, with its quirk (see quad())
+  std::vector<std::uint32_t> sparkOrder;  // particles by tint, reused frame to frame
+  SDL_Texture* plain = nullptr;  // white: particles without a picture
+
+  std::unordered_map<std::string, Picture> pictures;  // by data-folder path
+  std::vector<TextImage> texts;
+  std::uint64_t sceneEnds = 0;
+  int rasterisations = 0;
+
+  // Reused every frame.
+  std::vector<Item> items;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  View view;
+  float ppu = 0;  // pixels per unit that rasters are made for (the view's height / 2 size)
+
+  State(World& w, SDL_Renderer* r) : world(w), sdl(r) {}
+  ~State() {
+    clearScene();
+    if (plain) SDL_DestroyTexture(plain);
+    if (font) TTF_CloseFont(font);
+  }
+
+  void clearScene() {
+    for (auto& [path, p] : pictures)
+      if (p.sheet.texture) SDL_DestroyTexture(p.sheet.texture);
+    pictures.clear();
+    clearTexts();
+  }
+  void clearTexts() {
+    for (TextImage& t : texts)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    texts.clear();
+  }
+
+  [[nodiscard]] std::string scene() const { return "scene " + std::to_string(world.sceneIndex()); }
+
+  Picture& picture(const std::string& path);
+  bool raster(Picture& p, const std::string& path);
+  TextImage* textImage(const Text& t, int pixels);
+
+  void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
+             const Sheet& sheet);
+  void quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+            bool turnedQuarter);
+  void flush(SDL_Texture* texture);
+  bool copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color);
+  void drawSprite(const Sprite& s);
+  void drawText(const Text& t);
+  void drawParticles(const ParticleEmitter& e);
+};
+
+Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<State>(world, target)) {
+  const fs::path file = textFont();
+  if (SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+    s_->plain = SDL_CreateTextureFromSurface(target, white);
+    SDL_FreeSurface(white);
+  }
+  if (!s_->plain) throw std::runtime_error(std::string("render: cannot make a texture: ") + SDL_GetError());
+  SDL_SetTextureBlendMode(s_->plain, SDL_BLENDMODE_BLEND);
+  if (TTF_Init() != 0)
+    throw std::runtime_error(std::string("render: SDL_ttf does not start: ") + TTF_GetError());
+  s_->font = TTF_OpenFont(file.c_str(), 100);
+  if (!s_->font) {
+    TTF_Quit();
+    throw std::runtime_error("render: cannot open the font " + file.string() + ": " + TTF_GetError());
+  }
+  s_->fontHeightAt100 = static_cast<float>(std::max(1, TTF_FontHeight(s_->font)));
+  s_->sceneEnds = world.system<SceneEnds>().count;
+  SDL_RendererInfo info{};
+  s_->software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+Renderer::~Renderer() {
+  s_.reset();
+  TTF_Quit();
+}
+
+int Renderer::rasterisations() const { return s_->rasterisations; }
+
+// ---- pictures -------------------------------------------------------------------------------
+
+Picture& Renderer::State::picture(const std::string& path) {
+  if (auto it = pictures.find(path); it != pictures.end()) return it->second;
+  Picture& p = pictures[path];
+  std::string why;
+  const fs::path file = pictureOnDisk(path, world.system<SceneTable>().dataDir(), why);
+  if (!file.empty()) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      why = "no such file (" + file.string() + ")";
+    } else {
+      std::stringstream text;
+      text << in.rdbuf();
+      p.svg = text.str();
+      svgSize(p.svg, p.natural, why);
+    }
+  }
+  if (!why.empty()) {
+    p.failed = true;
+    // May throw (strict mode); the picture is already marked, so play warns only once.
+    world.dataFault("render: " + scene() + ": picture '" + path + "': " + why);
+  }
+  return p;
+}
+
+bool Renderer::State::raster(Picture& p, const std::string& path) {
+  if (p.failed) return false;
+  if (p.sheet.texture && ppu <= p.ppu * kRedoAbove && ppu >= p.ppu * kRedoBelow) return true;
+  float w = p.natural.x * ppu / 100.0f, h = p.natural.y * ppu / 100.0f;
+  if (float biggest = std::max(w, h); biggest > kMaxSide) w *= kMaxSide / biggest, h *= kMaxSide / biggest;
+  SDL_Surface* surface = rasteriseSvg(p.svg, std::max(1, static_cast<int>(std::lround(w))),
+                                      std::max(1, static_cast<int>(std::lround(h))));
+  if (!surface) {
+    p.failed = true;
+    world.dataFault("render: " + scene() + ": picture '" + path + "': not an SVG picture (" + IMG_GetError() +
+                    ")");
+    return false;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
+  // SDL_image keeps the picture's aspect, so along one side it may end inside a pixel; that
+  // half-covered edge would show as seams between tiles, so only whole pixels are used.
+  const float scale =
+      std::min(static_cast<float>(surface->w) / p.natural.x, static_cast<float>(surface->h) / p.natural.y);
+  const int width = std::clamp(static_cast<int>(std::floor(p.natural.x * scale + 0.05f)), 1, surface->w);
+  const int height = std::clamp(static_cast<int>(std::floor(p.natural.y * scale + 0.05f)), 1, surface->h);
+  p.opaque = everyPixelOpaque(surface, width, height);
+  const Sheet sheet{texture, width, height, static_cast<float>(width) / static_cast<float>(surface->w),
+                    static_cast<float>(height) / static_cast<float>(surface->h)};
+  SDL_FreeSurface(surface);
+  if (!texture) {
+    p.failed = true;
+    world.dataFault("render: " + scene() + ": picture '" + path + "': no texture (" + SDL_GetError() + ")");
+    return false;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  if (p.sheet.texture) SDL_DestroyTexture(p.sheet.texture);
+  p.sheet = sheet;
+  p.ppu = ppu;
+  ++rasterisations;
+  return true;
+}
+
+TextImage* Renderer::State::textImage(const Text& t, int pixels) {
+  for (TextImage& img : texts)
+    if (img.pixels == pixels && img.align == t.align && img.text == t.text)
+      return img.failed ? nullptr : &img;
+  if (texts.size() >= kMaxTexts) clearTexts();  // a text that changes every frame
+  TextImage& img = texts.emplace_back();
+  img.text = t.text;
+  img.pixels = pixels;
+  img.align = t.align;
+  TTF_SetFontSize(font, std::max(1, static_cast<int>(std::lround(pixels * 100.0f / fontHeightAt100))));
+  TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_CENTER);
+  img.lineHeight = std::max(1, TTF_FontHeight(font));
+  SDL_Surface* surface =
+      TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  if (surface) {
+    img.texture = SDL_CreateTextureFromSurface(sdl, surface);
+    img.width = surface->w;
+    img.height = surface->h;
+    SDL_FreeSurface(surface);
+  }
+  if (!img.texture) {
+    img.failed = true;
+    world.dataFault("render: " + scene() + ": text '" + t.text + "' cannot be drawn (" + TTF_GetError() +
+                    ")");
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(img.texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  ++rasterisations;
+  return &img;
+}
+
+// ---- quads ----------------------------------------------------------------------------------
+
+// Emits the patch as one quad per whole picture repeat it touches, since SDL's geometry
+// clamps texture coordinates instead of wrapping them.
+void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
+                            const Sheet& sheet) {
+  SDL_Texture* texture = sheet.texture;
+  const float width = static_cast<float>(sheet.width), height = static_cast<float>(sheet.height);
+  const double fu = std::floor(p.u0), fv = std::floor(p.v0);
+  const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
+  if (nu <= 0 || nv <= 0) return;
+  if (nu * nv > kMaxCells) {
+    world.dataFault("render: " + scene() + ": the sprite of '" + owner.name() + "' repeats its picture " +
+                    std::to_string(nu * nv) + " times; at most " + std::to_string(kMaxCells) + " are drawn");
+    return;
+  }
+  const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
+  const bool turnedQuarter = std::fabs(m.a) < 1e-3f && std::fabs(m.e) < 1e-3f;
+  // Upright, each repeat is a copy of part of the picture between whole pixels, so repeats
+  // meet without a seam (and SDL's software renderer blits instead of filling triangles).
+  const bool upright = std::fabs(m.b) < 1e-3f && std::fabs(m.d) < 1e-3f && m.a > 0 && m.e < 0;
+  if (upright) {
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+  }
+  for (long j = 0; j < nv; ++j) {
+    const float cell = static_cast<float>(fv + static_cast<double>(j));
+    const float va = std::max(p.v0, cell), vb = std::min(p.v1, cell + 1);
+    if (vb <= va) continue;
+    const float ya = p.y0 + (va - p.v0) * dydv, yb = p.y0 + (vb - p.v0) * dydv;
+    const float ta = 1 - (va - cell), tb = 1 - (vb - cell);  // texture rows run downwards
+    for (long i = 0; i < nu; ++i) {
+      const float cellU = static_cast<float>(fu + static_cast<double>(i));
+      const float ua = std::max(p.u0, cellU), ub = std::min(p.u1, cellU + 1);
+      if (ub <= ua) continue;
+      const float xa = p.x0 + (ua - p.u0) * dxdu, xb = p.x0 + (ub - p.u0) * dxdu;
+      const float sa = ua - cellU, sb = ub - cellU;
+      if (upright) {
+        const SDL_FPoint low = m.apply(xa, ya), high = m.apply(xb, yb);  // bottom left, top right
+        const int dx0 = static_cast<int>(std::lround(low.x)), dx1 = static_cast<int>(std::lround(high.x));
+        const int dy0 = static_cast<int>(std::lround(high.y)), dy1 = static_cast<int>(std::lround(low.y));
+        const int sx0 = static_cast<int>(std::lround(sa * width)),
+                  sx1 = static_cast<int>(std::lround(sb * width));
+        const int sy0 = static_cast<int>(std::lround(tb * height)),
+                  sy1 = static_cast<int>(std::lround(ta * height));
+        if (dx1 <= dx0 || dy1 <= dy0 || sx1 <= sx0 || sy1 <= sy0) continue;
+        const SDL_Rect from{sx0, sy0, sx1 - sx0, sy1 - sy0}, to{dx0, dy0, dx1 - dx0, dy1 - dy0};
+        SDL_RenderCopy(sdl, texture, &from, &to);
+        continue;
+      }
+      const float ua0 = sa * sheet.uMax, ub0 = sb * sheet.uMax, va0 = ta * sheet.vMax, vb0 = tb * sheet.vMax;
+      quad({m.apply(xa, ya), color, {ua0, va0}}, {m.apply(xb, ya), color, {ub0, va0}},
+           {m.apply(xb, yb), color, {ub0, vb0}}, {m.apply(xa, yb), color, {ua0, vb0}}, turnedQuarter);
+    }
+  }
+  if (upright) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  flush(texture);
+}
+
+// Corners in order round the quad. SDL's software renderer draws two triangles that make an
+// upright rectangle as a blit, and gets the blit wrong when the picture is turned a quarter;
+// there the quad goes as four triangles round its centre, which it draws as triangles.
+void Renderer::State::quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+                           bool turnedQuarter) {
+  const int base = static_cast<int>(vertices.size());
+  vertices.push_back(a);
+  vertices.push_back(b);
+  vertices.push_back(c);
+  vertices.push_back(d);
+  if (!(turnedQuarter && software)) {
+    for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(base + k);
+    return;
+  }
+  SDL_Vertex mid = a;
+  mid.position = {(a.position.x + c.position.x) / 2, (a.position.y + c.position.y) / 2};
+  mid.tex_coord = {(a.tex_coord.x + c.tex_coord.x) / 2, (a.tex_coord.y + c.tex_coord.y) / 2};
+  vertices.push_back(mid);
+  for (int k : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) indices.push_back(base + k);
+}
+
+void Renderer::State::flush(SDL_Texture* texture) {
+  if (!indices.empty())
+    SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  vertices.clear();
+  indices.clear();
+}
+
+// ---- draw -----------------------------------------------------------------------------------
+
+void Renderer::State::drawSprite(const Sprite& s) {
+  if (s.color.a <= 0) return;
+  const std::string& path = s.picture();
+  if (path.empty()) return;
+  Picture& pic = picture(path);
+  if (!raster(pic, path)) return;
+
+  const Vec2 unit{pic.natural.x / 100.0f, pic.natural.y / 100.0f};  // the picture once, in scene units
+  const bool tiled = s.tileSize.x != 0 || s.tileSize.y != 0;
+  const Vec2 size = tiled ? s.tileSize : unit;
+  const Vec2 period = tiled ? unit : size;
+  if (!(size.x > 0 && size.y > 0 && period.x > 0 && period.y > 0)) return;
+
+  const float cx0 = std::clamp(s.clip.x, 0.0f, 1.0f), cy0 = std::clamp(s.clip.y, 0.0f, 1.0f);
+  const float cx1 = std::clamp(s.clip.x + s.clip.width, 0.0f, 1.0f);
+  const float cy1 = std::clamp(s.clip.y + s.clip.height, 0.0f, 1.0f);
+  if (cx1 <= cx0 || cy1 <= cy0) return;
+
+  const Vec2 offset = s.material.empty() ? Vec2{} : world.system<Materials>().offset(s.material);
+  const float left = -s.pivot.x * size.x, bottom = -s.pivot.y * size.y;
+  Patch p;
+  p.x0 = left + cx0 * size.x, p.x1 = left + cx1 * size.x;
+  p.y0 = bottom + cy0 * size.y, p.y1 = bottom + cy1 * size.y;
+  p.u0 = cx0 * size.x / period.x + offset.x, p.u1 = cx1 * size.x / period.x + offset.x;
+  p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
+  const ScreenMap m = view.map(s.object().worldTransform());
+  const SDL_Color color = sdlColor(s.color);
+  SDL_SetTextureBlendMode(pic.sheet.texture,
+                          pic.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1 && copyWhole(m, p, pic.sheet, color)) return;
+  patch(m, p, color, s.object(), pic.sheet);
+}
+
+// A whole picture whose transform has no skew is one copy, turned and mirrored by SDL: in its
+// software renderer many times faster than the same two triangles, and pixel for pixel when
+// it stands upright at the size it was rasterised (most sprites, at scale 1).
+bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color) {
+  SDL_Texture* texture = sheet.texture;
+  const int width = sheet.width, height = sheet.height;
+  const SDL_Rect from = sheet.all();
+  const float lenX = std::hypot(m.a, m.d), lenY = std::hypot(m.b, m.e);
+  if (!(lenX > 0 && lenY > 0) || std::fabs(m.a * m.b + m.d * m.e) > 1e-4f * lenX * lenY)
+    return false;  // skewed
+  const float w = lenX * (p.x1 - p.x0), h = lenY * (p.y1 - p.y0);
+  const SDL_FPoint centre = m.apply((p.x0 + p.x1) / 2, (p.y0 + p.y1) / 2);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  const bool upright = std::fabs(m.d) <= 1e-4f * lenX && m.a > 0 && m.e < 0;
+  if (upright && std::fabs(w - static_cast<float>(width)) <= 1 &&
+      std::fabs(h - static_cast<float>(height)) <= 1) {
+    const SDL_Rect to{static_cast<int>(std::lround(centre.x - static_cast<float>(width) / 2)),
+                      static_cast<int>(std::lround(centre.y - static_cast<float>(height) / 2)), width,
+                      height};
+    SDL_RenderCopy(sdl, texture, &from, &to);
+  } else {
+    // The picture's x axis points along the image of the object's x; the picture's top is the
+    // object's +y, so a transform that keeps screen orientation needs the picture flipped.
+    const SDL_FRect to{centre.x - w / 2, centre.y - h / 2, w, h};
+    const double angle = std::atan2(m.d, m.a) / kDegToRad;
+    const bool mirrored = m.a * m.e - m.b * m.d > 0;
+    SDL_RenderCopyExF(sdl, texture, &from, &to, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  }
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
+}
+
+void Renderer::State::drawText(const Text& t) {
+  if (t.text.empty() || t.color.a <= 0 || !(t.size > 0)) return;
+  // Line heights on a ladder of about 12% steps, so a zoom redraws a text now and then, not always.
+  const float wanted = std::clamp(t.size * ppu, 4.0f, 512.0f);
+  const int pixels =
+      static_cast<int>(std::lround(std::pow(1.12f, std::round(std::log(wanted) / std::log(1.12f)))));
+  TextImage* img = textImage(t, pixels);
+  if (!img) return;
+  const float unitsPerPixel = t.size / static_cast<float>(img->lineHeight);
+  const float w = static_cast<float>(img->width) * unitsPerPixel,
+              h = static_cast<float>(img->height) * unitsPerPixel;
+  const float left = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Right ? -w : -w / 2;
+  const Patch p{left, left + w, -h / 2, h / 2, 0, 1, 0, 1};
+  const ScreenMap m = view.map(t.object().worldTransform());
+  const Sheet sheet{img->texture, img->width, img->height, 1, 1};
+  if (copyWhole(m, p, sheet, sdlColor(t.color))) return;
+  patch(m, p, sdlColor(t.color), t.object(), sheet);
+}
+
+void Renderer::State::drawParticles(const ParticleEmitter& e) {
+  const auto particles = e.particles();
+  if (particles.empty()) return;
+  // One picture per image index (0: image, k: moreImages[k - 1]), looked up once per emitter.
+  struct Look {
+    SDL_Texture* texture;
+    SDL_Rect from;
+    bool ok;
+  };
+  std::array<Look, 8> looks{};
+  const std::size_t kinds = std::min<std::size_t>(looks.size(), e.moreImages.size() + 1);
+  for (std::size_t k = 0; k < kinds; ++k) {
+    const std::string& file = k == 0 ? e.image : e.moreImages[k - 1];
+    looks[k] = {plain, SDL_Rect{0, 0, 4, 4}, true};
+    if (file.empty()) continue;
+    Picture& pic = picture(file);
+    looks[k].ok = raster(pic, file);
+    if (!looks[k].ok) continue;
+    looks[k].texture = pic.sheet.texture;
+    looks[k].from = pic.sheet.all();
+    SDL_SetTextureBlendMode(looks[k].texture, SDL_BLENDMODE_BLEND);
+  }
+  // A tint change costs SDL's software renderer dearly, so sparks of one picture and tint go
+  // together (their order among themselves does not show).
+  sparkOrder.clear();
+  for (std::uint32_t i = 0; i < particles.size(); ++i)
+    if (particles[i].color.a > 0 && particles[i].size > 0) sparkOrder.push_back(i);
+  auto key = [&](std::uint32_t i) {
+    const Particle& q = particles[i];
+    const SDL_Color c = sdlColor(q.color);
+    return std::uint64_t(q.imageIndex) << 32 | std::uint64_t(c.r) << 24 | std::uint64_t(c.g) << 16 |
+           std::uint64_t(c.b) << 8 | c.a;
+  };
+  if (software)
+    std::stable_sort(sparkOrder.begin(), sparkOrder.end(), [&](auto a, auto b) { return key(a) < key(b); });
+  std::uint64_t lastKey = ~std::uint64_t(0);
+  for (std::uint32_t i : sparkOrder) {
+    const Particle& q = particles[i];
+    const Look& look = looks[q.imageIndex < kinds ? q.imageIndex : 0];
+    if (!look.ok) continue;
+    if (const std::uint64_t k = key(i); k != lastKey) {
+      lastKey = k;
+      const SDL_Color c = sdlColor(q.color);
+      SDL_SetTextureColorMod(look.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(look.texture, c.a);
+    }
+    const SDL_FPoint at = view.point(q.position.x, q.position.y);
+    const float w = q.size * view.ppuX, h = q.size * view.ppuY;
+    const SDL_FRect to{at.x - w / 2, at.y - h / 2, w, h};
+    // Scene angles turn anticlockwise; the screen's, clockwise. SDL's software renderer turns a
+    // copy by making a turned surface each time, which a few hundred sparks cannot afford: in
+    // screenshots they fly unturned.
+    if (software)
+      SDL_RenderCopyF(sdl, look.texture, &look.from, &to);
+    else
+      SDL_RenderCopyExF(sdl, look.texture, &look.from, &to, -q.rotation, nullptr, SDL_FLIP_NONE);
+  }
+  for (std::size_t k = 0; k < kinds; ++k) {
+    SDL_SetTextureColorMod(looks[k].texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(looks[k].texture, 255);
+  }
+}
+
+void Renderer::draw() {
+  State& s = *s_;
+  if (const std::uint64_t ends = s.world.system<SceneEnds>().count; ends != s.sceneEnds) {
+    s.sceneEnds = ends;
+    s.clearScene();
+  }
+  SDL_RenderSetClipRect(s.sdl, nullptr);
+  const SDL_Color bars = sdlColor(kBars);
+  SDL_SetRenderDrawColor(s.sdl, bars.r, bars.g, bars.b, 255);
+  SDL_RenderClear(s.sdl);
+
+  Camera* camera = Camera::main(s.world);
+  if (!camera || !(camera->size > 0) || !(camera->aspect > 0)) return;
+  const PixelRect v = camera->viewport();
+  if (v.width < 1 || v.height < 1) return;  // a minimised window
+  const SDL_Color back = sdlColor(camera->background);
+  SDL_SetRenderDrawBlendMode(s.sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(s.sdl, back.r, back.g, back.b, 255);
+  const SDL_FRect viewRect{v.x, v.y, v.width, v.height};
+  SDL_RenderFillRectF(s.sdl, &viewRect);
+  const SDL_Rect clip{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                      static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height))};
+  SDL_RenderSetClipRect(s.sdl, &clip);
+
+  const Vec3 eye = camera->object().position();
+  s.view.ppuX = v.width / (2 * camera->size * camera->aspect);
+  s.view.ppuY = v.height / (2 * camera->size);
+  s.view.centreX = v.x + v.width / 2;
+  s.view.centreY = v.y + v.height / 2;
+  s.view.eye = {eye.x, eye.y};
+  s.ppu = s.view.ppuY;
+
+  s.items.clear();
+  s.world.forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    const auto components = o.components();
+    for (std::uint32_t i = 0; i < components.size(); ++i) {
+      const Component* c = components[i].get();
+      if (!c->enabled() || c->removed()) continue;
+      if (const auto* sprite = dynamic_cast<const Sprite*>(c))
+        s.items.push_back({sprite->sortingOrder, o.serial(), i, Kind::Sprite, c});
+      else if (const auto* text = dynamic_cast<const Text*>(c))
+        s.items.push_back({text->sortingOrder, o.serial(), i, Kind::Text, c});
+      else if (const auto* emitter = dynamic_cast<const ParticleEmitter*>(c))
+        s.items.push_back({emitter->sortingOrder, o.serial(), i, Kind::Particles, c});
+    }
+  });
+  std::sort(s.items.begin(), s.items.end());
+
+  for (const Item& item : s.items) {
+    switch (item.kind) {
+      case Kind::Sprite:
+        s.drawSprite(*static_cast<const Sprite*>(item.component));
+        break;
+      case Kind::Text:
+        s.drawText(*static_cast<const Text*>(item.component));
+        break;
+      case Kind::Particles:
+        s.drawParticles(*static_cast<const ParticleEmitter*>(item.component));
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(s.sdl, nullptr);
+}
+
+}  // namespace derrick

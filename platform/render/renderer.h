@@ -1,0 +1,54 @@
+#pragma once
+// Renderer: draws the world with an SDL renderer: the window's, or a software one on a surface
+// for screenshots. Both run this same code, so a screenshot shows what the window shows.
+//
+// A frame: the screen in the bar colour, the camera's letterboxed view in its background
+// colour, then every live Sprite, Text and ParticleEmitter of active objects, lowest sorting
+// order first; ties keep the order their objects were made in. Each sprite is its picture's
+// quad through the object's full world transform (turns, negative scales, parents, skew),
+// tinted by its colour (alpha included); clip, tile size and texture offset shape it by
+// texture coordinates, split into several quads where a tile or an offset wraps.
+//
+// Pictures are rasterised by SDL_image at the size the screen needs (SVG size × pixels per
+// scene unit / 100), kept for the scene, and redone when the pixels per unit have moved by more
+// than a quarter (a resized window, a zooming camera). A picture that is missing or does not
+// parse is a data fault: one warning per scene in play, a failure in strict mode; it draws
+// nothing. Only SVG files inside the game's data folder are read.
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+struct SDL_Renderer;
+
+namespace derrick {
+
+class Renderer {
+ public:
+  // The target stays the caller's and must outlive this renderer. Opens the text font: throws
+  // std::runtime_error when it is not installed.
+  Renderer(World& world, SDL_Renderer* target);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the current frame; the caller presents it.
+  void draw();
+
+  // Pictures and texts rasterised since this renderer began (tests and benchmarks watch it).
+  [[nodiscard]] int rasterisations() const;
+
+  static constexpr Color kBars{0.18f, 0.21f, 0.27f, 1};  // the letterbox: a soft dark blue-grey
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// The font of every text: SIL Andika, from Debian's fonts-sil-andika. Throws std::runtime_error
+// naming the file and the package when it is not installed.
+[[nodiscard]] std::filesystem::path textFont();
+
+}  // namespace derrick

@@ -1,0 +1,475 @@
+#include "platform/render/renderer.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/render/particles.h"
+#include "platform/ui/material.h"
+#include "platform/ui/text.h"
+#include "tests/platform/render/stage.h"
+
+using namespace derrick;
+using namespace derrick::testing;
+
+namespace {
+
+// 1200 × 800 screens show the 9.6 × 6.4 view at 125 pixels per unit.
+constexpr float kPixelsPerUnit = 125;
+
+struct Events : TraceSink {
+  std::vector<std::pair<std::string, nlohmann::json>> list;
+  void write(std::uint64_t, double, std::string_view ev, const nlohmann::json& fields) override {
+    list.emplace_back(std::string(ev), fields);
+  }
+  [[nodiscard]] std::vector<std::string> warnings() const {
+    std::vector<std::string> out;
+    for (const auto& [ev, f] : list)
+      if (ev == "warn") out.push_back(f["text"].get<std::string>());
+    return out;
+  }
+};
+
+// Pixels of the centre row (y = 0) from x0 to x1 in scene units that have the colour.
+int countInRow(const Stage& stage, float x0, float x1, Rgba colour) {
+  int n = 0;
+  for (float x = x0; x < x1; x += 1 / kPixelsPerUnit)
+    if (stage.at({x, 0.01f}) == colour) ++n;
+  return n;
+}
+
+struct FakeEmitter : ParticleEmitter {
+  void put(Vec3 at, float size, float rotation, Color color) {
+    Particle p;
+    p.position = at;
+    p.size = size;
+    p.rotation = rotation;
+    p.color = color;
+    particles_.push_back(p);
+  }
+};
+
+}  // namespace
+
+TEST(Renderer, HigherSortingOrdersDrawOnTopAndTiesKeepTheOrderObjectsWereMadeIn) {
+  struct Case {
+    int red, blue;
+    Rgba top;
+  };
+  const Case cases[] = {{2, 1, kRed}, {1, 2, kBlue}, {-3, -5, kRed}, {0, 0, kBlue}, {7, 7, kBlue}};
+  for (const Case& c : cases) {
+    Stage stage;
+    stage.write("red.svg", filled(100, 100, "#ff0000"));
+    stage.write("blue.svg", filled(100, 100, "#0000ff"));
+    stage.sprite("red", "red.svg", {}, c.red);
+    stage.sprite("blue", "blue.svg", {0.3f, 0}, c.blue);
+    stage.draw();
+    EXPECT_EQ(stage.at({0.1f, 0}), c.top) << c.red << " against " << c.blue;
+    EXPECT_EQ(stage.at({-0.4f, 0}), kRed) << "only red there";
+    EXPECT_EQ(stage.at({0.7f, 0}), kBlue) << "only blue there";
+  }
+
+  // Made later but living in an earlier slot (a freed one): creation order still decides.
+  Stage stage;
+  stage.write("red.svg", filled(100, 100, "#ff0000"));
+  stage.write("blue.svg", filled(100, 100, "#0000ff"));
+  SceneObject& filler = stage.world.create("filler");
+  stage.sprite("red", "red.svg");
+  filler.destroy();
+  stage.world.endFrame();
+  Sprite& blue = stage.sprite("blue", "blue.svg");
+  ASSERT_LT(blue.object().ref().slot, stage.world.tryFind("red")->ref().slot);
+  stage.draw();
+  EXPECT_EQ(stage.at({0, 0}), kBlue);
+}
+
+TEST(Renderer, ColourMultipliesThePictureAndAlphaBlendsItOverWhatIsBehind) {
+  struct Case {
+    Color color;
+    Rgba want;
+  };
+  const Case cases[] = {
+      {{1, 1, 1, 0}, kBlack},  // hidden: draws nothing
+      {{1, 1, 1, 1}, kWhite}, {{1, 1, 1, 0.5f}, {128, 128, 128, 255}},
+      {{1, 0, 0, 1}, kRed},   {{0.5f, 1, 0, 1}, {128, 255, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    Stage stage;
+    stage.write("white.svg", filled(100, 100, "#ffffff"));
+    stage.sprite("marker", "white.svg").color = c.color;
+    stage.draw();
+    const Rgba got = stage.at({0, 0});
+    EXPECT_NEAR(got.r, c.want.r, 2) << c.color.a;
+    EXPECT_NEAR(got.g, c.want.g, 2) << c.color.a;
+    EXPECT_NEAR(got.b, c.want.b, 2) << c.color.a;
+  }
+}
+
+TEST(Renderer, AClipShowsPartOfTheSpriteWithoutSquashingIt) {
+  Stage stage;
+  stage.write("bar.svg", halves(200, 100, "#ff0000", "#0000ff"));  // 2 × 1 units: red left, blue right
+  Sprite& bar = stage.sprite("bar", "bar.svg");
+
+  bar.clip = {0, 0, 0.75f, 1};
+  stage.draw();
+  EXPECT_EQ(stage.at({-0.9f, 0}), kRed);
+  EXPECT_EQ(stage.at({-0.1f, 0}), kRed);
+  EXPECT_EQ(stage.at({0.1f, 0}), kBlue);
+  EXPECT_EQ(stage.at({0.45f, 0}), kBlue);
+  EXPECT_EQ(stage.at({0.55f, 0}), kBlack);
+  EXPECT_NEAR(countInRow(stage, -1.2f, 1.2f, kRed), kPixelsPerUnit, 2);
+  EXPECT_NEAR(countInRow(stage, -1.2f, 1.2f, kBlue), 0.5f * kPixelsPerUnit, 2)
+      << "the blue half, cut, not squeezed";
+
+  bar.clip = {0, 0, 1, 0.5f};  // the bottom half
+  stage.draw();
+  EXPECT_EQ(stage.at({0.5f, -0.25f}), kBlue);
+  EXPECT_EQ(stage.at({0.5f, 0.25f}), kBlack);
+
+  bar.clip = {0, 0, 0, 1};  // an empty loading bar
+  stage.draw();
+  EXPECT_EQ(countInRow(stage, -1.2f, 1.2f, kRed) + countInRow(stage, -1.2f, 1.2f, kBlue), 0);
+}
+
+TEST(Renderer, ATileSizeRepeatsThePictureFromTheBottomLeftCorner) {
+  Stage stage;
+  stage.write("tile.svg", halves(50, 50, "#ff0000", "#0000ff"));  // half a unit: red left, blue right
+  Sprite& oil = stage.sprite("oil", "tile.svg");
+  oil.tileSize = {2, 1};
+  stage.draw();
+  EXPECT_EQ(stage.at({-0.9f, 0}), kRed);
+  EXPECT_EQ(stage.at({-0.6f, 0}), kBlue);
+  EXPECT_EQ(stage.at({-0.4f, 0}), kRed);
+  EXPECT_EQ(stage.at({0.9f, 0.4f}), kBlue);
+  EXPECT_EQ(stage.at({0, 0.6f}), kBlack);
+  EXPECT_EQ(stage.at({1.1f, 0}), kBlack);
+  EXPECT_NEAR(countInRow(stage, -1.5f, 1.5f, kRed), kPixelsPerUnit, 2) << "four repeats, each half red";
+
+  // A level sized from the bottom: the picture keeps its place while the height grows.
+  oil.pivot = {0.5f, 0};
+  oil.tileSize = {2, 0};
+  stage.draw();
+  EXPECT_EQ(stage.at({-0.9f, 0.01f}), kBlack) << "no height, nothing drawn";
+  oil.tileSize = {2, 0.3f};
+  stage.draw();
+  EXPECT_EQ(stage.at({-0.9f, 0.2f}), kRed);
+  EXPECT_EQ(stage.at({-0.9f, 0.4f}), kBlack);
+}
+
+TEST(Renderer, RepeatsMeetWithoutSeamsWhereThePicturesPixelsDoNotComeOutWhole) {
+  // 133.3 pixels per unit: 2 units are 266.6 pixels, so the raster's last column is half picture.
+  Stage stage(1280, 853);
+  stage.write("road.svg", filled(200, 120, "#ff0000"));
+  Sprite& road = stage.sprite("road", "road.svg");
+  road.tileSize = {9, 1.2f};
+  Offscreen& shot = stage.draw();
+  const int row = static_cast<int>(stage.camera->worldToScreen({0, 0, 0}).y);
+  const int from = static_cast<int>(stage.camera->worldToScreen({-4.4f, 0, 0}).x);
+  const int to = static_cast<int>(stage.camera->worldToScreen({4.4f, 0, 0}).x);
+  int seams = 0;
+  for (int x = from; x < to; ++x) seams += shot.pixel(x, row) != kRed;
+  EXPECT_EQ(seams, 0);
+  for (float offset : {0.3f, 0.77f}) {
+    stage.world.system<Materials>().setOffset("road", {offset, 0});
+    road.material = "road";
+    stage.draw();
+    seams = 0;
+    for (int x = from; x < to; ++x) seams += shot.pixel(x, row) != kRed;
+    EXPECT_EQ(seams, 0) << "scrolled by " << offset;
+  }
+}
+
+TEST(Renderer, AMaterialsOffsetSlidesEverySpriteOfThatMaterialAndWraps) {
+  Stage stage;
+  stage.write("belt.svg", halves(200, 100, "#ff0000", "#0000ff"));
+  Sprite& a = stage.sprite("a", "belt.svg", {-2, 0});
+  Sprite& b = stage.sprite("b", "belt.svg", {2, 0});
+  Sprite& other = stage.sprite("other", "belt.svg", {0, 2});
+  a.material = b.material = "belt";
+  other.material = "sky";
+  Materials& materials = stage.world.system<Materials>();
+  EXPECT_EQ(materials.offset("belt"), (Vec2{0, 0})) << "never set";
+
+  struct Case {
+    float offset;
+    Rgba at09, at02, at07;  // at sprite-local x = -0.9, -0.2, 0.7
+  };
+  const Case cases[] = {
+      {0, kRed, kRed, kBlue},       {0.5f, kBlue, kBlue, kRed},
+      {0.25f, kRed, kBlue, kRed},  // the right end wraps round to the picture's left
+      {-0.25f, kBlue, kRed, kBlue}, {3.25f, kRed, kBlue, kRed},
+  };
+  for (const Case& c : cases) {
+    materials.setOffset("belt", {c.offset, 0});
+    stage.draw();
+    for (float centre : {-2.0f, 2.0f}) {
+      EXPECT_EQ(stage.at({centre - 0.9f, 0}), c.at09) << c.offset;
+      EXPECT_EQ(stage.at({centre - 0.2f, 0}), c.at02) << c.offset;
+      EXPECT_EQ(stage.at({centre + 0.7f, 0}), c.at07) << c.offset;
+    }
+    EXPECT_EQ(stage.at({-0.2f, 2}), kRed) << "another material does not move";
+  }
+}
+
+TEST(Renderer, ASpriteShowsTheCollectionsPictureChosenByName) {
+  Stage stage;
+  stage.write("red.svg", filled(100, 100, "#ff0000"));
+  stage.write("blue.svg", filled(100, 100, "#0000ff"));
+  Sprite& s = stage.sprite("lamp", "red.svg");
+  s.collection = {"off", "on"};
+  s.collectionImages = {"red.svg", "blue.svg"};
+  stage.draw();
+  EXPECT_EQ(stage.at({0, 0}), kRed);
+  EXPECT_TRUE(s.setSprite("on"));
+  stage.draw();
+  EXPECT_EQ(stage.at({0, 0}), kBlue);
+  EXPECT_FALSE(s.setSprite("broken"));
+  stage.draw();
+  EXPECT_EQ(stage.at({0, 0}), kBlue) << "an unknown name changes nothing";
+}
+
+TEST(Renderer, TurnedMirroredParentedAndSkewedSpritesDrawThroughTheirWholeTransform) {
+  struct Probe {
+    Vec2 at;
+    Rgba want;
+  };
+  struct Case {
+    const char* what;
+    Vec3 parentPosition, parentEuler, parentScale;
+    Vec3 position, euler, scale;
+    std::vector<Probe> probes;
+  };
+  const Vec3 one{1, 1, 1};
+  const std::vector<Case> cases = {
+      {"turned a quarter",
+       {},
+       {},
+       one,
+       {},
+       {0, 0, 90},
+       one,
+       {{{0, -0.7f}, kRed}, {{0, 0.7f}, kBlue}, {{0.7f, 0}, kBlack}}},
+      {"turned three quarters", {}, {}, one, {}, {0, 0, 270}, one, {{{0, -0.7f}, kBlue}, {{0, 0.7f}, kRed}}},
+      {"mirrored", {}, {}, one, {}, {}, {-1, 1, 1}, {{{-0.5f, 0}, kBlue}, {{0.5f, 0}, kRed}}},
+      {"mirrored then turned",
+       {},
+       {},
+       one,
+       {},
+       {0, 0, 90},
+       {-1, 1, 1},
+       {{{0, -0.7f}, kBlue}, {{0, 0.7f}, kRed}}},
+      {"under a turned parent",
+       {1, 1, 0},
+       {0, 0, 90},
+       one,
+       {1, 0, 0},
+       {},
+       one,
+       {{{1, 2.7f}, kBlue}, {{1, 1.3f}, kRed}, {{2, 1}, kBlack}}},
+      {"skewed by a stretched parent",
+       {},
+       {},
+       {2, 1, 1},
+       {},
+       {0, 0, 45},
+       one,
+       {{{1.13f, 0.566f}, kBlue}, {{-1.13f, -0.566f}, kRed}, {{0, 1.0f}, kBlack}}},
+  };
+  for (const Case& c : cases) {
+    Stage stage;
+    stage.write("arrow.svg", halves(200, 100, "#ff0000", "#0000ff"));  // 2 × 1: red tail, blue head
+    SceneObject& parent = stage.world.create("parent");
+    parent.setLocalPosition(c.parentPosition);
+    parent.setLocalEulerAngles(c.parentEuler);
+    parent.setLocalScale(c.parentScale);
+    Sprite& s = stage.sprite("arrow", "arrow.svg");
+    s.object().setParent(&parent, false);
+    s.object().setLocalPosition(c.position);
+    s.object().setLocalEulerAngles(c.euler);
+    s.object().setLocalScale(c.scale);
+    stage.draw();
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(stage.at(p.at), p.want) << c.what << " at " << p.at.x << ", " << p.at.y;
+  }
+}
+
+TEST(Renderer, WhatIsDrawnAtAPixelIsWhatScreenToWorldSaysIsThere) {
+  const Rgba bars{46, 54, 69, 255};
+  for (Screen screen : {Screen{1920, 1080}, Screen{1024, 1024}}) {
+    SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height);
+    Stage stage(screen.width, screen.height);
+    stage.camera->object().setPosition({-4.8f, 3.2f, -10});
+    stage.camera->background = {0, 1, 0, 1};
+    stage.write("dot.svg", filled(10, 10, "#ff0000"));  // a tenth of a unit
+    const Vec2 points[] = {{-9.5f, 6.3f}, {-0.1f, 0.1f}, {-4.8f, 3.2f}, {-7.1f, 1.3f}};
+    for (Vec2 p : points) stage.sprite("dot", "dot.svg", {p.x, p.y, 0});
+    stage.draw();
+    for (Vec2 p : points) {
+      EXPECT_EQ(stage.at(p), kRed) << p.x << ", " << p.y;
+      const Vec3 pixel = stage.camera->worldToScreen({p.x, p.y, 0});
+      const Vec3 back =
+          stage.camera->screenToWorld({std::floor(pixel.x) + 0.5f, std::floor(pixel.y) + 0.5f, 10});
+      EXPECT_NEAR(back.x, p.x, 0.02f);
+      EXPECT_NEAR(back.y, p.y, 0.02f);
+    }
+    const PixelRect view = stage.camera->viewport();
+    Offscreen& shot = stage.draw();
+    EXPECT_EQ(shot.pixel(static_cast<int>(view.x) + 3, static_cast<int>(view.y + view.height / 2)), kGreen);
+    if (view.x > 0) {
+      EXPECT_EQ(shot.pixel(static_cast<int>(view.x) - 3, screen.height / 2), bars)
+          << "the bar left of the view";
+      EXPECT_EQ(shot.pixel(screen.width - 2, screen.height / 2), bars) << "the bar right of it";
+    } else {
+      EXPECT_EQ(shot.pixel(screen.width / 2, static_cast<int>(view.y) - 3), bars) << "the bar above the view";
+      EXPECT_EQ(shot.pixel(screen.width / 2, screen.height - 2), bars) << "the bar below it";
+    }
+  }
+}
+
+TEST(Renderer, SpritesDoNotSpillIntoTheBars) {
+  Stage stage(1920, 1080);
+  stage.write("wide.svg", filled(2000, 100, "#ff0000"));
+  stage.sprite("wide", "wide.svg");
+  Offscreen& shot = stage.draw();
+  EXPECT_EQ(shot.pixel(960, 540), kRed);
+  EXPECT_EQ(shot.pixel(100, 540), (Rgba{46, 54, 69, 255}));
+}
+
+TEST(Renderer, AMissingOrBrokenPictureWarnsOnceInPlayAndFailsInStrictMode) {
+  struct Case {
+    const char* image;
+    const char* contents;  // nullptr: no file
+    const char* why;
+  };
+  const Case cases[] = {
+      {"gone.svg", nullptr, "no such file"},
+      {"broken.svg", "this is not a picture", "not an SVG picture"},
+      {"sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>",
+       "states no size"},
+      {"../outside.svg", nullptr, "leave the game's data folder"},
+      {"/etc/passwd.svg", nullptr, "absolute path"},
+      {"picture.png", nullptr, "SVG files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    {
+      Stage stage;
+      Events events;
+      stage.world.setTraceSink(&events);
+      if (c.contents) stage.write(c.image, c.contents);
+      stage.write("red.svg", filled(100, 100, "#ff0000"));
+      stage.sprite("bad", c.image, {}, 5);
+      stage.sprite("good", "red.svg", {1, 0});
+      stage.draw();
+      stage.draw();
+      const auto warnings = events.warnings();
+      ASSERT_EQ(warnings.size(), 1u) << "once, however many frames";
+      EXPECT_NE(warnings[0].find(std::string("scene -1: picture '") + c.image + "'"), std::string::npos)
+          << warnings[0];
+      EXPECT_NE(warnings[0].find(c.why), std::string::npos) << warnings[0];
+      EXPECT_EQ(stage.at({1, 0}), kRed) << "the rest of the frame is drawn";
+      EXPECT_EQ(stage.at({0, 0}), kBlack) << "the faulty sprite draws nothing";
+      stage.world.setTraceSink(nullptr);
+    }
+    Stage strict;
+    strict.world.setStrict(true);
+    if (c.contents) strict.write(c.image, c.contents);
+    strict.sprite("bad", c.image);
+    EXPECT_THROW(strict.draw(), SceneDataError);
+  }
+}
+
+TEST(Renderer, PicturesAreRasterisedOncePerSceneAndAgainWhenTheScaleMovesALot) {
+  Stage stage;
+  stage.write("red.svg", filled(100, 100, "#ff0000"));
+  stage.sprite("a", "red.svg");
+  stage.sprite("b", "red.svg", {1, 1});
+  Renderer& renderer = stage.draw().renderer();
+  EXPECT_EQ(renderer.rasterisations(), 1) << "one picture, two sprites";
+  stage.draw();
+  stage.camera->size = 3.4f;
+  stage.draw();
+  EXPECT_EQ(renderer.rasterisations(), 1) << "a small zoom keeps the raster";
+  stage.camera->size = 6.3f;
+  stage.draw();
+  EXPECT_EQ(renderer.rasterisations(), 2) << "zoomed out to half the pixels per unit";
+  EXPECT_EQ(stage.at({0, 0}), kRed);
+  stage.camera->size = 3.2f;
+  stage.draw();
+  EXPECT_EQ(renderer.rasterisations(), 3) << "and back";
+
+  stage.world.setSceneBuilder([&](World& w, int) {
+    SceneObject& eye = w.create("Main Camera");
+    stage.camera = &eye.add<Camera>();
+    w.create("a").add<Sprite>().image = "red.svg";
+  });
+  stage.world.loadSceneNow(1);
+  stage.draw();
+  EXPECT_EQ(renderer.rasterisations(), 4) << "a new scene rasterises afresh";
+  stage.draw();
+  EXPECT_EQ(renderer.rasterisations(), 4);
+}
+
+TEST(Renderer, TextIsDrawnInItsColourAtItsLineHeightAndAlignment) {
+  struct Case {
+    TextAlign align;
+    float left, right;  // where the ink may lie, in units from the object
+  };
+  const Case cases[] = {{TextAlign::Left, 0, 5}, {TextAlign::Center, -2.5f, 2.5f}, {TextAlign::Right, -5, 0}};
+  for (const Case& c : cases) {
+    Stage stage;
+    SceneObject& o = stage.world.create("title");
+    Text& t = o.add<Text>();
+    t.text = "Oil HH";
+    t.size = 1;
+    t.color = {1, 0, 0, 1};
+    t.align = c.align;
+    stage.draw();
+    float minX = 99, maxX = -99, minY = 99, maxY = -99;
+    for (float y = -1; y <= 1; y += 0.02f)
+      for (float x = -4.5f; x <= 4.5f; x += 0.02f)
+        if (Rgba p = stage.at({x, y}); p.r > 128 && p.g < 64) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    ASSERT_LT(minX, maxX) << "some ink";
+    EXPECT_GE(minX, c.left - 0.05f);
+    EXPECT_LE(maxX, c.right + 0.05f);
+    EXPECT_GT(maxX - minX, 1.0f) << "six letters of a one-unit line are wider than a unit";
+    EXPECT_GE(minY, -0.5f) << "inside its line";
+    EXPECT_LE(maxY, 0.5f);
+    EXPECT_GT(maxY - minY, 0.4f) << "capitals fill about half the line";
+  }
+}
+
+TEST(Renderer, ParticlesDrawAsTintedSquaresAmongSpritesBySortingOrderAndScreenshotsLeaveThemUnturned) {
+  Stage stage;
+  stage.write("red.svg", filled(400, 400, "#ff0000"));
+  stage.write("white.svg", filled(10, 10, "#ffffff"));
+  stage.sprite("ground", "red.svg", {}, 0);
+  SceneObject& o = stage.world.create("sparks");
+  o.setPosition({3, 3, 0});  // particles are in scene coordinates, wherever the emitter is
+  FakeEmitter& plain = o.add<FakeEmitter>();
+  plain.put({1, 1, 0}, 0.5f, 0, {0, 1, 0, 1});
+  plain.put({-1, 1, 0}, 0.5f, 45, {0, 1, 0, 1});
+  FakeEmitter& pictured = stage.world.create("stars").add<FakeEmitter>();
+  pictured.image = "white.svg";
+  pictured.put({1, -1, 0}, 0.5f, 0, {0, 0, 1, 1});
+
+  plain.sortingOrder = pictured.sortingOrder = 1;
+  stage.draw();
+  EXPECT_EQ(stage.at({1, 1}), kGreen);
+  EXPECT_EQ(stage.at({1.3f, 1}), kRed) << "a square of half a unit";
+  EXPECT_EQ(stage.at({-1 + 0.2f, 1}), kGreen);
+  EXPECT_EQ(stage.at({-1 + 0.32f, 1}), kRed) << "in a screenshot a turned spark is drawn unturned";
+  EXPECT_EQ(stage.at({1, -1}), kBlue) << "its picture tinted";
+
+  plain.sortingOrder = pictured.sortingOrder = -1;
+  stage.draw();
+  EXPECT_EQ(stage.at({1, 1}), kRed) << "under the ground sprite";
+  EXPECT_EQ(stage.at({1, -1}), kRed);
+}

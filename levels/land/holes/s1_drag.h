@@ -9,12 +9,6 @@
 namespace derrick {
 
 class s1_drag : public LevelDragHandle {
- public:
-  // Home and sorting order are read when the controller attaches the handle: a finger may land
-  // in the very next frame, before the handle's start.
-  void awake() override { LevelDragHandle::start(); }
-  void start() override {}
-
  protected:
   // Read from "driller" for both objects.
   [[nodiscard]] int homeSortingOrder() override;

@@ -9,11 +9,6 @@
 namespace derrick {
 
 class s1_nail_drag : public LevelDragHandle {
- public:
-  // Home and sorting order are read when the controller attaches the handle (see s1_drag).
-  void awake() override { LevelDragHandle::start(); }
-  void start() override {}
-
  protected:
   void downWork() override;
   void dragWork() override;

@@ -80,6 +80,7 @@ TEST_F(Land1Drilling, TheDrillersSortingOrderStays60AfterAContactAndTheNextHandl
   drillHole(1);
   EXPECT_EQ(order("driller"), 60);
   ASSERT_TRUE(waitDraggable("drill"));
+  frame();  // the new handle starts
   EXPECT_EQ(at("drill").get<s1_drag>().sort_ord, 60);
   drag("drill", {0.3f, 1.5f, 0});
   EXPECT_EQ(order("driller"), 60);

@@ -12,9 +12,9 @@
 #include "platform/input/draggable.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/time/time.h"
 #include "platform/tween/tween.h"
-#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 
 using namespace derrick;

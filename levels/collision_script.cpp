@@ -25,7 +25,8 @@ Table& table() {
 CollisionScript::Branches::Branches(std::initializer_list<Branch> enter, std::initializer_list<Branch> stay,
                                     std::initializer_list<Method> methods) {
   Table& t = table();
-  assert(!t.sealed && "CollisionScript::Branches: register branches at static initialisation, before any scene runs");
+  assert(!t.sealed &&
+         "CollisionScript::Branches: register branches at static initialisation, before any scene runs");
   t.enter.insert(t.enter.end(), enter);
   t.stay.insert(t.stay.end(), stay);
   t.methods.insert(t.methods.end(), methods);

@@ -33,7 +33,8 @@ void probePing(Component& self, int argument) {
   heard.push_back("ping " + self.object().name() + " " + std::to_string(argument));
 }
 
-const CollisionScript::Branches probes{{probeEnter, probeAfter}, {probeStay}, {Method{"probePing", probePing}}};
+const CollisionScript::Branches probes{
+    {probeEnter, probeAfter}, {probeStay}, {Method{"probePing", probePing}}};
 
 struct CollisionScriptTest : ::testing::Test {
   Engine engine;

@@ -26,16 +26,17 @@ std::string s1::numbered(std::string_view base, int n) {
 
 std::vector<std::string_view> s1::needs() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> v{"s1", "Main Camera", "drill", "col", "driller", "drills", "hit1", "hit2",
-                               "drilling", "downsound", "nailfix", "hammersound", "endtask", "cloud1",
-                               "cloud2", "cloud3", "on", "arrw", "hammerPick", "hammer", "wires",
-                               "signal", "next"};
+    std::vector<std::string> v{"s1",         "Main Camera", "drill",    "col",       "driller", "drills",
+                               "hit1",       "hit2",        "drilling", "downsound", "nailfix", "hammersound",
+                               "endtask",    "cloud1",      "cloud2",   "cloud3",    "on",      "arrw",
+                               "hammerPick", "hammer",      "wires",    "signal",    "next"};
     for (int n = 1; n <= 8; ++n) {
       v.push_back(numbered("random", n));
       v.push_back(numbered("voice", n));
     }
     for (int n = 1; n <= 6; ++n)
-      for (const char* base : {"hole", "col", "pointer", "nail", "nailcol", "pointer_", "wire"}) v.push_back(numbered(base, n));
+      for (const char* base : {"hole", "col", "pointer", "nail", "nailcol", "pointer_", "wire"})
+        v.push_back(numbered(base, n));
     for (int n = 1; n <= 6; ++n) v.push_back(numbered("wire", n) + "a");
     for (int n = 1; n <= 5; ++n) {
       v.push_back(std::to_string(n));
@@ -48,17 +49,28 @@ std::vector<std::string_view> s1::needs() {
 
 const MethodTable& s1::methods() const {
   static const MethodTable t{
-      method<&s1::dragDrill>("dragDrill"),         method<&s1::drillDown>("drillDown"),
-      method<&s1::moveDrill>("moveDrill"),         method<&s1::dragAgian>("dragAgian"),
-      method<&s1::camRePos>("camRePos"),           method<&s1::shwNail>("shwNail"),
-      method<&s1::dragNail>("dragNail"),           method<&s1::moveNail>("moveNail"),
-      method<&s1::dragNailAgain>("dragNailAgain"), method<&s1::showHammer>("showHammer"),
-      method<&s1::dragHammer>("dragHammer"),       method<&s1::hamerOut>("hamerOut"),
-      method<&s1::nailDown>("nailDown"),           method<&s1::shwNextNail>("shwNextNail"),
-      method<&s1::camPosAfterNails>("camPosAfterNails"), method<&s1::showWires>("showWires"),
-      method<&s1::dragWires>("dragWires"),         method<&s1::wiresRemaining>("wiresRemaining"),
-      method<&s1::dragWiresAgain>("dragWiresAgain"), method<&s1::onBtn>("onBtn"),
-      method<&s1::camPos>("camPos"),               method<&s1::shwWaves>("shwWaves"),
+      method<&s1::dragDrill>("dragDrill"),
+      method<&s1::drillDown>("drillDown"),
+      method<&s1::moveDrill>("moveDrill"),
+      method<&s1::dragAgian>("dragAgian"),
+      method<&s1::camRePos>("camRePos"),
+      method<&s1::shwNail>("shwNail"),
+      method<&s1::dragNail>("dragNail"),
+      method<&s1::moveNail>("moveNail"),
+      method<&s1::dragNailAgain>("dragNailAgain"),
+      method<&s1::showHammer>("showHammer"),
+      method<&s1::dragHammer>("dragHammer"),
+      method<&s1::hamerOut>("hamerOut"),
+      method<&s1::nailDown>("nailDown"),
+      method<&s1::shwNextNail>("shwNextNail"),
+      method<&s1::camPosAfterNails>("camPosAfterNails"),
+      method<&s1::showWires>("showWires"),
+      method<&s1::dragWires>("dragWires"),
+      method<&s1::wiresRemaining>("wiresRemaining"),
+      method<&s1::dragWiresAgain>("dragWiresAgain"),
+      method<&s1::onBtn>("onBtn"),
+      method<&s1::camPos>("camPos"),
+      method<&s1::shwWaves>("shwWaves"),
       method<&s1::next>("next"),
   };
   return t;
@@ -76,11 +88,16 @@ void s1::begin() {
   positionSet = 0;
   nailPosX = 0;
   hammerPosX = 0;
-  moveTo("drill", {.x = -8.71f, .y = 1.56f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragDrill"});
+  moveTo("drill",
+         {.x = -8.71f, .y = 1.56f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragDrill"});
   setTap("on", false);
-  moveTo("cloud1", {.x = -11.8f, .y = 4, .speed = 1, .delay = 0.1f, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud2", {.x = -16.5f, .y = 4, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud3", {.x = -13.8f, .y = 4, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo(
+      "cloud1",
+      {.x = -11.8f, .y = 4, .speed = 1, .delay = 0.1f, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo("cloud2",
+         {.x = -16.5f, .y = 4, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo("cloud3",
+         {.x = -13.8f, .y = 4, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
 }
 
 void s1::everyFrame() {
@@ -107,14 +124,20 @@ void s1::dragDrill() {
     armDrill(gm().holeCol);
     return;
   }
-  moveTo("Main Camera", {.x = 4.8f, .y = 3.2f, .time = 1.5f, .easetype = Ease::linear, .oncomplete = "moveDrill"});
+  moveTo("Main Camera",
+         {.x = 4.8f, .y = 3.2f, .time = 1.5f, .easetype = Ease::linear, .oncomplete = "moveDrill"});
   find("hit2").setLocalPosition({4.48f, 2.66f, 0});
 }
 
 void s1::drillDown() {
   find("driller").setLocalPosition({0, 0, 0});
-  moveTo("driller", {.y = 0.1f, .islocal = true, .speed = 2, .easetype = Ease::linear, .looptype = LoopType::pingPong});
-  moveTo("drill", {.x = -8.17f - positionSet, .y = drillPosY + 1.19f, .time = 3, .delay = 0.5f, .easetype = Ease::linear});
+  moveTo("driller",
+         {.y = 0.1f, .islocal = true, .speed = 2, .easetype = Ease::linear, .looptype = LoopType::pingPong});
+  moveTo("drill", {.x = -8.17f - positionSet,
+                   .y = drillPosY + 1.19f,
+                   .time = 3,
+                   .delay = 0.5f,
+                   .easetype = Ease::linear});
   drillCheck = true;
   play("drilling");
 }
@@ -136,14 +159,21 @@ void s1::holeSection() {
   box.isTrigger = false;
   col.remove<CollisionScript>();
   if (gm().holeCol <= 4) {
-    moveTo("drill", {.x = -8.71f, .y = 1.56f, .time = 0.7f, .easetype = Ease::easeInOutElastic, .oncomplete = "dragDrill"});
+    moveTo("drill", {.x = -8.71f,
+                     .y = 1.56f,
+                     .time = 0.7f,
+                     .easetype = Ease::easeInOutElastic,
+                     .oncomplete = "dragDrill"});
     positionSet -= 2.45f;
   } else if (gm().holeCol == 5) {
-    moveTo("drill", {.x = 0.74f, .y = 1.56f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragAgian"});
+    moveTo("drill",
+           {.x = 0.74f, .y = 1.56f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragAgian"});
     positionSet -= 2.45f;
     gm().holeCol += 1;
   } else {
-    moveTo("drill", {.x = -7.61f, .y = 7.67f, .time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "camRePos"});
+    moveTo(
+        "drill",
+        {.x = -7.61f, .y = 7.67f, .time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "camRePos"});
     positionSet -= 2.45f;
     log("end diging");
     log("da kong wangche +Tips");
@@ -158,13 +188,15 @@ void s1::holeSection() {
 }
 
 void s1::moveDrill() {
-  moveTo("drill", {.x = 0.74f, .y = 1.56f, .time = 1, .easetype = Ease::easeOutBack, .oncomplete = "dragAgian"});
+  moveTo("drill",
+         {.x = 0.74f, .y = 1.56f, .time = 1, .easetype = Ease::easeOutBack, .oncomplete = "dragAgian"});
 }
 
 void s1::dragAgian() { armDrill(gm().holeCol); }
 
 void s1::camRePos() {
-  moveTo("Main Camera", {.x = -4.8f, .y = 3.2f, .time = 1.5f, .easetype = Ease::linear, .oncomplete = "shwNail"});
+  moveTo("Main Camera",
+         {.x = -4.8f, .y = 3.2f, .time = 1.5f, .easetype = Ease::linear, .oncomplete = "shwNail"});
 }
 
 // ---- nailing ------------------------------------------------------------------------------------
@@ -176,7 +208,8 @@ void s1::shwNail() {
            {.x = -4.91f, .y = 3.34f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragNail"});
     return;
   }
-  moveTo("Main Camera", {.x = 4.8f, .y = 3.2f, .time = 1.5f, .easetype = Ease::linear, .oncomplete = "moveNail"});
+  moveTo("Main Camera",
+         {.x = 4.8f, .y = 3.2f, .time = 1.5f, .easetype = Ease::linear, .oncomplete = "moveNail"});
   find("hit2").setLocalPosition({4.48f, 2.66f, 0});
 }
 
@@ -204,7 +237,8 @@ void s1::dragNailAgain() { offerNail(); }
 
 void s1::showHammer() {
   const float x = gm().nailCount < 5 ? -5.76f : 2.64f;
-  moveTo("hammerPick", {.x = x, .y = 3.07f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragHammer"});
+  moveTo("hammerPick",
+         {.x = x, .y = 3.07f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragHammer"});
 }
 
 void s1::dragHammer() {
@@ -235,8 +269,12 @@ void s1::nailDown() {
   const float y = find(nail).localPosition().y;
   moveTo(nail, {.x = -8.17f - nailPosX, .y = y - 0.1f, .islocal = true, .time = 1, .easetype = Ease::linear});
   const float hy = find("hammerPick").localPosition().y;
-  moveTo("hammerPick",
-         {.x = -9.22f - hammerPosX, .y = hy - 0.1f, .islocal = true, .time = 1, .easetype = Ease::linear, .oncomplete = "nailDown"});
+  moveTo("hammerPick", {.x = -9.22f - hammerPosX,
+                        .y = hy - 0.1f,
+                        .islocal = true,
+                        .time = 1,
+                        .easetype = Ease::linear,
+                        .oncomplete = "nailDown"});
 }
 
 void s1::nailSection() {
@@ -252,7 +290,11 @@ void s1::nailSection() {
     find("hit2").setLocalPosition({-4.96f, 2.66f, 0});
     stopTweens("hammer");
     stopTweens(nail);
-    moveTo("hammerPick", {.x = -12.18f, .y = 2.25f, .time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "shwNextNail"});
+    moveTo("hammerPick", {.x = -12.18f,
+                          .y = 2.25f,
+                          .time = 1,
+                          .easetype = Ease::easeInOutElastic,
+                          .oncomplete = "shwNextNail"});
     nailPosYCheck = false;
     hammerPosX -= 2.42f;
     nailPosX -= 2.4491f;
@@ -264,7 +306,11 @@ void s1::nailSection() {
   hostShell("ShowWin");
   stopTweens("hammer");
   stopTweens(nail);
-  moveTo("hammerPick", {.x = -12.18f, .y = 2.25f, .time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "camPosAfterNails"});
+  moveTo("hammerPick", {.x = -12.18f,
+                        .y = 2.25f,
+                        .time = 1,
+                        .easetype = Ease::easeInOutElastic,
+                        .oncomplete = "camPosAfterNails"});
   nailPosYCheck = false;
 }
 
@@ -278,7 +324,8 @@ void s1::shwNextNail() {
 
 void s1::camPosAfterNails() {
   stopTweens("hammerPick");
-  moveTo("Main Camera", {.x = -4.8f, .y = 3.2f, .time = 1.5f, .easetype = Ease::linear, .oncomplete = "showWires"});
+  moveTo("Main Camera",
+         {.x = -4.8f, .y = 3.2f, .time = 1.5f, .easetype = Ease::linear, .oncomplete = "showWires"});
   stop("hammersound");
 }
 
@@ -287,14 +334,22 @@ void s1::camPosAfterNails() {
 void s1::showWires() {
   const float delays[] = {0.1f, 0.4f, 0.7f, 1.0f};
   for (int n = 1; n <= 4; ++n)
-    scaleTo(numbered("wire", n), {.x = 1, .y = 1, .time = 0.7f, .delay = delays[n - 1], .easetype = Ease::easeOutElastic,
+    scaleTo(numbered("wire", n), {.x = 1,
+                                  .y = 1,
+                                  .time = 0.7f,
+                                  .delay = delays[n - 1],
+                                  .easetype = Ease::easeOutElastic,
                                   .oncomplete = n == 4 ? "dragWires" : ""});
 }
 
 void s1::offerWire(int n) {
   const std::string wire = numbered("wire", n);
   find(wire).add<s1_nail_drag>();
-  scaleTo(wire, {.x = 1.05f, .y = 0.95f, .time = 0.5f, .easetype = Ease::easeInOutSine, .looptype = LoopType::pingPong});
+  scaleTo(wire, {.x = 1.05f,
+                 .y = 0.95f,
+                 .time = 0.5f,
+                 .easetype = Ease::easeInOutSine,
+                 .looptype = LoopType::pingPong});
 }
 
 void s1::dragWires() {
@@ -305,8 +360,12 @@ void s1::dragWires() {
 void s1::wireSection() {
   const std::size_t placed = find("wires").children().size();
   if (placed == 4 && !firtBatchWires) {
-    moveTo("Main Camera",
-           {.x = 4.8f, .y = 3.2f, .time = 1.5f, .delay = 0.5f, .easetype = Ease::linear, .oncomplete = "wiresRemaining"});
+    moveTo("Main Camera", {.x = 4.8f,
+                           .y = 3.2f,
+                           .time = 1.5f,
+                           .delay = 0.5f,
+                           .easetype = Ease::linear,
+                           .oncomplete = "wiresRemaining"});
     find("hit1").setLocalPosition({4.48f, 2.66f, 0});
     firtBatchWires = true;
   }
@@ -319,7 +378,12 @@ void s1::wireSection() {
 
 void s1::wiresRemaining() {
   scaleTo("wire5", {.x = 1, .y = 1, .time = 0.7f, .delay = 0.1f, .easetype = Ease::easeOutElastic});
-  scaleTo("wire6", {.x = 1, .y = 1, .time = 0.7f, .delay = 0.4f, .easetype = Ease::easeOutElastic, .oncomplete = "dragWiresAgain"});
+  scaleTo("wire6", {.x = 1,
+                    .y = 1,
+                    .time = 0.7f,
+                    .delay = 0.4f,
+                    .easetype = Ease::easeOutElastic,
+                    .oncomplete = "dragWiresAgain"});
 }
 
 void s1::dragWiresAgain() {
@@ -330,11 +394,21 @@ void s1::dragWiresAgain() {
 void s1::onBtn() {
   setTap("on", false);
   hide("arrw");
-  moveTo("on", {.x = -2.02f, .y = -0.43f, .islocal = true, .time = 1, .easetype = Ease::linear, .oncomplete = "camPos"});
+  moveTo("on", {.x = -2.02f,
+                .y = -0.43f,
+                .islocal = true,
+                .time = 1,
+                .easetype = Ease::linear,
+                .oncomplete = "camPos"});
 }
 
 void s1::camPos() {
-  moveTo("Main Camera", {.x = -4.8f, .y = 3.2f, .time = 1.5f, .delay = 0.5f, .easetype = Ease::linear, .oncomplete = "shwWaves"});
+  moveTo("Main Camera", {.x = -4.8f,
+                         .y = 3.2f,
+                         .time = 1.5f,
+                         .delay = 0.5f,
+                         .easetype = Ease::linear,
+                         .oncomplete = "shwWaves"});
 }
 
 void s1::shwWaves() {

@@ -49,8 +49,8 @@ class s1 : public Controller {
   // Class-wide, read by CollisionScript too; set to 0 when the scene starts.
   static float positionSet;  // the drill works at x = -8.17 - positionSet
   static constexpr float drillPosY = 0.07f;
-  static float nailPosX;     // the nail, later the signal, at x = -8.17 - nailPosX
-  static float hammerPosX;   // the hammer works at x = -9.22 - hammerPosX
+  static float nailPosX;    // the nail, later the signal, at x = -8.17 - nailPosX
+  static float hammerPosX;  // the hammer works at x = -9.22 - hammerPosX
 
   // Called by CollisionScript when the drill, a nail or the hammer reaches its target.
   void drillDown();

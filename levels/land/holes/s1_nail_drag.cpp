@@ -52,10 +52,8 @@ void s1_nail_drag::placeWire() {
 }
 
 void s1_nail_drag::releaseWork() {
-  if (isNail())
-    commonRelease(s1::numbered("pointer", GameManager::Instance().nailCount));
-  else if (isWire())
-    commonRelease(outlineOf(object()));
+  if (isNail()) commonRelease(s1::numbered("pointer", GameManager::Instance().nailCount));
+  else if (isWire()) commonRelease(outlineOf(object()));
 }
 
 DERRICK_COMPONENT(s1_nail_drag)

@@ -33,14 +33,16 @@ TEST_F(Land1Finale, TheSwitchSendsSixSweepsWithFiveHopsThenTheZoomOutBringsNext)
   // Each sweep ends with "end"; after sweeps 1..5 the signal hops on to the next spot.
   std::vector<float> hops;
   double firstEnd = -1, lastEnd = -1;
-  ASSERT_TRUE(until([&] {
-    const int ends = trace.count("log end");
-    if (ends > static_cast<int>(hops.size()) && ends <= 6) {
-      hops.push_back(at("signal").localPosition().x);
-      (firstEnd < 0 ? firstEnd : lastEnd) = w.clock().time;
-    }
-    return trace.count("log check finish") == 1;
-  }, 40, "six sweeps"));
+  ASSERT_TRUE(until(
+      [&] {
+        const int ends = trace.count("log end");
+        if (ends > static_cast<int>(hops.size()) && ends <= 6) {
+          hops.push_back(at("signal").localPosition().x);
+          (firstEnd < 0 ? firstEnd : lastEnd) = w.clock().time;
+        }
+        return trace.count("log check finish") == 1;
+      },
+      40, "six sweeps"));
   ASSERT_EQ(hops.size(), 6u);
   for (int k = 1; k < 6; ++k) EXPECT_NEAR(hops[k - 1], kSpotX[k], 0.005f) << "hop " << k;
   EXPECT_NEAR(lastEnd - firstEnd, 5 * 2.1, 0.2) << "2.1 s a sweep";

@@ -31,7 +31,8 @@ struct TraceLines : TraceSink {
   void write(std::uint64_t, double, std::string_view ev, const nlohmann::json& fields) override {
     std::string line(ev);
     for (const char* key : {"text", "op", "method", "name", "index"})
-      if (fields.contains(key)) line += " " + (fields[key].is_string() ? fields[key].get<std::string>() : fields[key].dump());
+      if (fields.contains(key))
+        line += " " + (fields[key].is_string() ? fields[key].get<std::string>() : fields[key].dump());
     lines.push_back(line);
   }
   [[nodiscard]] int count(const std::string& line) const {
@@ -87,7 +88,8 @@ struct Land1 : ::testing::Test {
   }
 
   static Vec3 centreOf(SceneObject& o) {
-    if (const BoxCollider* c = o.tryGet<BoxCollider>()) return o.worldTransform().apply({c->center.x, c->center.y, 0});
+    if (const BoxCollider* c = o.tryGet<BoxCollider>())
+      return o.worldTransform().apply({c->center.x, c->center.y, 0});
     return o.position();
   }
   Vec2 pixel(Vec3 p) { return camera().worldToScreen(p).xy(); }

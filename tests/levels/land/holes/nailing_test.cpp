@@ -47,7 +47,8 @@ TEST_F(Land1Nailing, EachNailLandsInItsOwnHoleAndIsKnockedDownInFourSteps) {
     EXPECT_NEAR(at(nail).localPosition().x, kSpotX[n - 1], 0.005f);
     const int knocks = trace.count("call nailDown");
     seconds(0.5);
-    EXPECT_EQ(trace.count("call nailDown"), knocks) << "the hammer's exit replaced its step: no knock follows";
+    EXPECT_EQ(trace.count("call nailDown"), knocks)
+        << "the hammer's exit replaced its step: no knock follows";
   }
   EXPECT_EQ(gm.nailCount, 6);
   EXPECT_NEAR(s1::nailPosX, 5 * -2.4491f, 1e-4f);

@@ -37,7 +37,8 @@ TEST_F(Land1Wiring, AWireIsPlacedOnlyStrictlyInsideHalfAUnitOfItsOutline) {
       at(outline).setPosition(b);
       handle.touchDrag(still);
     };
-    const Vec3 exactlyHalf[] = {{a.x + 0.5f, a.y, 0}, {a.x - 0.5f, a.y, 0}, {a.x, a.y + 0.5f, 0}, {a.x, a.y - 0.5f, 0}};
+    const Vec3 exactlyHalf[] = {
+        {a.x + 0.5f, a.y, 0}, {a.x - 0.5f, a.y, 0}, {a.x, a.y + 0.5f, 0}, {a.x, a.y - 0.5f, 0}};
     for (const Vec3& b : exactlyHalf) {
       stepWithOutlineAt(b);
       ASSERT_FALSE(placed(wire)) << "outline at " << b.x - a.x << ", " << b.y - a.y;

@@ -127,7 +127,11 @@ Vec2 Player::toScreen(Vec3 world) const {
 
 bool Player::tappable(const SceneObject& o) const {
   const Button* b = o.tryGet<Button>();
-  return o.activeInHierarchy() && b && b->enabled() && b->tapEnabled && liveCollider(o);
+  if (!o.activeInHierarchy() || !b || !b->enabled() || !b->tapEnabled || !liveCollider(o)) return false;
+  // And a finger on its centre would reach it: not still grown to nothing, not covered.
+  std::optional<Vec3> at = colliderCentre(o);
+  const BoxCollider* hit = world_.system<Physics>().hitTest({at->x, at->y});
+  return hit && &hit->object() == &o;
 }
 
 bool Player::draggable(const SceneObject& o) const {

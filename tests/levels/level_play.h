@@ -20,8 +20,9 @@
 
 namespace derrick::testing {
 
-// Keeps the trace as "ev {fields}" lines.
-struct TraceLines : TraceSink {
+// Keeps the trace as "ev {fields}" lines. (Named apart from other fixtures' trace keepers: two
+// classes of one name in one namespace would share their inline code.)
+struct LevelTrace : TraceSink {
   std::vector<std::string> lines;
   void write(std::uint64_t, double, std::string_view ev, const nlohmann::json& fields) override {
     lines.push_back(std::string(ev) + " " + fields.dump());
@@ -84,7 +85,7 @@ class LevelPlay {
     frames(1);
   }
 
-  TraceLines trace;
+  LevelTrace trace;
   Engine engine;
   World& w = engine.world();
 };

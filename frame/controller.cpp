@@ -35,6 +35,10 @@ void Controller::scaleTo(std::string_view name, TweenRequest request) { derrick:
 void Controller::rotateTo(std::string_view name, TweenRequest request) { derrick::rotateTo(find(name), toSelf(std::move(request))); }
 void Controller::stopTweens(std::string_view name) { derrick::stopTweens(find(name)); }
 
+void Controller::driftCloud(std::string_view name, float x, float y, float speed, float delay) {
+  moveTo(name, {.x = x, .y = y, .speed = speed, .delay = delay, .easetype = Ease::linear, .looptype = LoopType::loop});
+}
+
 void Controller::setAlpha(std::string_view name, float alpha) { sprite(name).color = white(alpha); }
 void Controller::setTap(std::string_view name, bool on) { button(name).setTapEnabled(on); }
 

@@ -34,6 +34,8 @@ class Controller : public Component {
   void scaleTo(std::string_view name, TweenRequest request);
   void rotateTo(std::string_view name, TweenRequest request);
   void stopTweens(std::string_view name);
+  // A cloud drifting to (x, y) at speed, after delay, then jumping back and drifting again.
+  void driftCloud(std::string_view name, float x, float y, float speed, float delay);
 
   // Markers, outlines and panels are shown and hidden by the alpha of a white sprite colour.
   void setAlpha(std::string_view name, float alpha);

@@ -26,24 +26,9 @@ void s15_final::begin() {
                   .easetype = Ease::linear,
                   .oncomplete = "shwBtns"});
   tyreSpin();
-  moveTo("cloud1", {.x = -58.4f,
-                    .y = 2.5f,
-                    .speed = 1.0f,
-                    .delay = 0.1f,
-                    .easetype = Ease::linear,
-                    .looptype = LoopType::loop});
-  moveTo("cloud2", {.x = -55.2f,
-                    .y = 2.5f,
-                    .speed = 1.1f,
-                    .delay = 3.0f,
-                    .easetype = Ease::linear,
-                    .looptype = LoopType::loop});
-  moveTo("cloud3", {.x = -62.0f,
-                    .y = 2.5f,
-                    .speed = 1.2f,
-                    .delay = 4.0f,
-                    .easetype = Ease::linear,
-                    .looptype = LoopType::loop});
+  driftCloud("cloud1", -58.4f, 2.5f, 1.0f, 0.1f);
+  driftCloud("cloud2", -55.2f, 2.5f, 1.1f, 3.0f);
+  driftCloud("cloud3", -62.0f, 2.5f, 1.2f, 4.0f);
 }
 
 void s15_final::shwBtns() {

@@ -39,24 +39,9 @@ void MainMenu::begin() {
   if (!isPlaying("BgSound")) Controller::play("BgSound");
   moveTo("logo",
          {.x = -2.01f, .y = 0.77f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "shwChar"});
-  moveTo("cloud1", {.x = -5.95f,
-                    .y = 2.8f,
-                    .speed = 1,
-                    .delay = 0.1f,
-                    .easetype = Ease::linear,
-                    .looptype = LoopType::loop});
-  moveTo("cloud2", {.x = -7.0f,
-                    .y = 2.73f,
-                    .speed = 1,
-                    .delay = 0.5f,
-                    .easetype = Ease::linear,
-                    .looptype = LoopType::loop});
-  moveTo("cloud3", {.x = -6.75f,
-                    .y = 2.59f,
-                    .speed = 1,
-                    .delay = 0.9f,
-                    .easetype = Ease::linear,
-                    .looptype = LoopType::loop});
+  driftCloud("cloud1", -5.95f, 2.8f, 1, 0.1f);
+  driftCloud("cloud2", -7.0f, 2.73f, 1, 0.5f);
+  driftCloud("cloud3", -6.75f, 2.59f, 1, 0.9f);
 }
 
 void MainMenu::shwChar() {

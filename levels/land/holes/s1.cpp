@@ -91,13 +91,9 @@ void s1::begin() {
   moveTo("drill",
          {.x = -8.71f, .y = 1.56f, .time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragDrill"});
   setTap("on", false);
-  moveTo(
-      "cloud1",
-      {.x = -11.8f, .y = 4, .speed = 1, .delay = 0.1f, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud2",
-         {.x = -16.5f, .y = 4, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud3",
-         {.x = -13.8f, .y = 4, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
+  driftCloud("cloud1", -11.8f, 4, 1, 0.1f);
+  driftCloud("cloud2", -16.5f, 4, 1, 3);
+  driftCloud("cloud3", -13.8f, 4, 1, 4);
 }
 
 void s1::everyFrame() {

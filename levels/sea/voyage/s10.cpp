@@ -7,17 +7,9 @@ namespace derrick {
 void s10::begin() {
   moveTo("Main Camera",
          {.x = -47, .y = 0, .islocal = true, .speed = 1, .easetype = Ease::linear, .oncomplete = "stopShip"});
-  moveTo("cloud1", {.x = -58.4f,
-                    .y = 1.8f,
-                    .speed = 1,
-                    .delay = 0.1f,
-                    .easetype = Ease::linear,
-                    .looptype = LoopType::loop});
-  moveTo(
-      "cloud2",
-      {.x = -55.2f, .y = 1.8f, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud3",
-         {.x = -62, .y = 1.8f, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
+  driftCloud("cloud1", -58.4f, 1.8f, 1, 0.1f);
+  driftCloud("cloud2", -55.2f, 1.8f, 1, 3);
+  driftCloud("cloud3", -62, 1.8f, 1, 4);
 }
 
 void s10::stopShip() {

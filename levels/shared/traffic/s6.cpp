@@ -31,12 +31,9 @@ void s6::begin() {
   turnTires();
   scaleTo("next", {.x = 0.7f, .y = 0.7f, .time = 0.7f, .easetype = Ease::easeOutElastic});
   play("cranesound");
-  moveTo("cloud1",
-         {.x = -50, .y = 4, .speed = 1, .delay = 0.1f, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud2",
-         {.x = -46.8f, .y = 4, .speed = 1, .delay = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
-  moveTo("cloud3",
-         {.x = -53.6f, .y = 4, .speed = 1, .delay = 4, .easetype = Ease::linear, .looptype = LoopType::loop});
+  driftCloud("cloud1", -50, 4, 1, 0.1f);
+  driftCloud("cloud2", -46.8f, 4, 1, 3);
+  driftCloud("cloud3", -53.6f, 4, 1, 4);
   startRoutine(*this, Car1());
   startRoutine(*this, Car2());
 }

@@ -108,15 +108,15 @@ const ClipSamples* Mixer::clip(const std::string& name) {
 }
 
 bool loadClip(const std::filesystem::path& file, int rate, ClipSamples& out, std::string& why) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(file.string().c_str(), &format, &data, &length)) {
     why = SDL_GetError();
     return false;
   }
   SDL_AudioCVT cvt{};
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, rate) < 0) {
     why = SDL_GetError();
     SDL_FreeWAV(data);
     return false;

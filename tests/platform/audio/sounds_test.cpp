@@ -43,15 +43,15 @@ const fs::path kSounds = fs::path(DERRICK_BUILD_DIR) / "sounds";
 const fs::path kRecipes = fs::path(DERRICK_DATA_DIR) / "assets" / "sounds";
 
 struct Clip {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   std::vector<float> samples;
 };
 
 bool load(const fs::path& file, Clip& clip) {
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &clip.spec, &data, &bytes)) return false;
-  if (clip.spec.format == AUDIO_S16LSB) {
+  if (!SDL_LoadWAV(file.string().c_str(), &clip.wav, &data, &bytes)) return false;
+  if (clip.wav.format == AUDIO_S16LSB) {
     for (Uint32 i = 0; i + 1 < bytes; i += 2) {
       auto v = static_cast<std::int16_t>(data[i] | data[i + 1] << 8);
       clip.samples.push_back(static_cast<float>(v) / 32768.0f);
@@ -69,9 +69,9 @@ TEST(Sounds, EverySoundOfTheGameWasMadeMono44kHz16BitWithinItsLength) {
     EXPECT_TRUE(fs::exists(kRecipes / (e.name + ".sound"))) << "no recipe";
     Clip clip;
     ASSERT_TRUE(load(kSounds / (e.name + ".wav"), clip)) << SDL_GetError();
-    EXPECT_EQ(clip.spec.channels, 1);
-    EXPECT_EQ(clip.spec.freq, 44100);
-    EXPECT_EQ(clip.spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(clip.wav.channels, 1);
+    EXPECT_EQ(clip.wav.freq, 44100);
+    EXPECT_EQ(clip.wav.format, AUDIO_S16LSB);
     const double seconds = static_cast<double>(clip.samples.size()) / 44100.0;
     EXPECT_GE(seconds, e.minSeconds);
     EXPECT_LE(seconds, e.maxSeconds);

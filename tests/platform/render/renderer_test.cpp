@@ -348,7 +348,7 @@ TEST(Renderer, AMissingOrBrokenPictureWarnsOnceInPlayAndFailsInStrictMode) {
   const Case cases[] = {
       {"gone.svg", nullptr, "no such file"},
       {"broken.svg", "this is not a picture", "not an SVG picture"},
-      {"sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>",
+      {"sizeless.svg", "<svg><rect width='5' height='5'/></svg>",
        "states no size"},
       {"../outside.svg", nullptr, "leave the game's data folder"},
       {"/etc/passwd.svg", nullptr, "absolute path"},

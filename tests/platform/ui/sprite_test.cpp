@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
+constexpr const char* kSvg = "<svg width='10' height='10'/>";
 
 // A data folder with a level's scene folder and shared art:
 //   data/levels/s7/{scene.json, road.svg, lamp_on.svg, common.svg}

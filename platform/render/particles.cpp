@@ -12,6 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/ui/pictures.h"
 
 namespace derrick {
 
@@ -187,8 +188,23 @@ std::string keyList() {
 }  // namespace
 
 template <std::size_t K>
-std::string ParticleEmitter::readKey(const json& j, const LoadContext&) {
-  return setKey(K, j, true);
+std::string ParticleEmitter::readKey(const json& j, const LoadContext& context) {
+  std::string what = setKey(K, j, true);
+  if (what.empty() && std::string_view(kKeys[K].name) == "image") what = findImages(context.sceneDir, context.dataDir);
+  return what;
+}
+
+std::string ParticleEmitter::findImages(const std::filesystem::path& sceneDir, const std::filesystem::path& dataDir) {
+  auto find = [&](std::string& name) {
+    PictureFile found = findPicture(name, sceneDir, dataDir);
+    if (found.error.empty()) name = std::move(found.path);
+    return found.error;
+  };
+  if (!image.empty())
+    if (std::string what = find(image); !what.empty()) return what;
+  for (std::string& more : moreImages)
+    if (std::string what = find(more); !what.empty()) return what;
+  return "";
 }
 
 std::string ParticleEmitter::setKey(std::size_t key, const json& j, bool fromScene) {
@@ -224,6 +240,9 @@ std::string ParticleEmitter::applyPreset(const std::string& name, const LoadCont
     ParticleEmitter& into = (givenKeys_ & (1u << key)) ? scratch : *this;
     if (std::string what = into.setKey(key, *it, false); !what.empty()) return file + ": /" + it.key() + ": " + what;
   }
+  // A preset's pictures are the game's shared ones, under the data folder.
+  if (!(givenKeys_ & 1u) && root.contains("image"))
+    if (std::string what = findImages(context.dataDir, context.dataDir); !what.empty()) return file + ": /image: " + what;
   preset = name;
   return "";
 }

@@ -143,6 +143,8 @@ class ParticleEmitter : public Component {
     float unit();  // [0, 1)
   };
   std::string setKey(std::size_t key, const nlohmann::json& j, bool fromScene);
+  // Finds the pictures the emitter names, beside the scene first, as sprites do; what is wrong, or "".
+  std::string findImages(const std::filesystem::path& sceneDir, const std::filesystem::path& dataDir);
   void prepare();
   void locate();
   void emit(float age);

@@ -373,6 +373,10 @@ TEST(ParticleEmitter, AMissingOrBadPresetIsASceneFileErrorNamingThePresetFile) {
       {R"({ "type": "ParticleEmitter", "preset": 3 })", "expected the name of a file in assets/particles/"},
       {R"({ "type": "ParticleEmitter", "shape": "circle" })", "/components/0/shape: expected \"point\" or \"box\""},
       {R"({ "type": "ParticleEmitter", "burst": -1 })", "/components/0/burst: expected a whole number"},
+      {R"({ "type": "ParticleEmitter", "preset": "lost_picture" })",
+       "assets/particles/lost_picture.json: /image: no file 'assets/sprites/no_such_spark.svg'"},
+      {R"({ "type": "ParticleEmitter", "image": ["spark.png"] })",
+       "/components/0/image: 'spark.png': pictures are SVG files"},
   };
   for (const Case& c : cases) {
     const std::string what = errorOf(c.component, kFixtures);

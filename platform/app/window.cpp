@@ -113,9 +113,10 @@ int runWindow(Engine& engine, const Options& options, Player* player) {
   bool fullScreenShown = options.fullscreen;
   bool pointerShown = true;
 
-  // The sound device opens with the window, follows the world every frame, closes with it.
+  // The sound device opens once the first frame is on screen (opening can take a while, and a
+  // child should see the game at once), follows the world every frame, and closes with it. A
+  // sound started before it opened joins at its playhead.
   Mixer mixer;
-  (void)mixer.open();
   struct MixerClose {
     Mixer& m;
     ~MixerClose() { m.close(); }
@@ -218,6 +219,7 @@ int runWindow(Engine& engine, const Options& options, Player* player) {
     renderer.draw();
     SDL_RenderPresent(video.renderer);
     if (++frames == options.quitAfterFrames || world.quitRequested()) break;
+    if (frames == 1) (void)mixer.open();
   }
   if (player) status = player->finish();
   return status;

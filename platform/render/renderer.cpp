@@ -39,6 +39,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxSide = 4096;         // the largest raster of one picture, in pixels
+constexpr std::size_t kMaxBaked = 512; // baked looks kept at most (software only)
+constexpr std::size_t kMaxSparkLooks = 256;  // baked spark looks kept at most (software only)
 constexpr float kRedoAbove = 1.25f;    // pixels per unit grown by this much: rasterise again
 constexpr float kRedoBelow = 0.8f;     // ... or shrunk by this much
 constexpr long kMaxCells = 1 << 16;    // quads one tiled sprite may need
@@ -87,6 +89,7 @@ struct Picture {
   std::string svg;  // the file's text, kept for rasterising again at another size
   Vec2 natural{};   // SVG pixels
   Sheet sheet;
+  SDL_Surface* pixels = nullptr;  // software only: the raster in ARGB8888, for baked copies
   float ppu = 0;        // pixels per unit it was rasterised for
   bool opaque = false;  // no pixel lets the background through: drawn without blending
   bool failed = false;
@@ -157,6 +160,39 @@ struct Renderer::State {
   float fontHeightAt100 = 100;   // line height of the font at 100 points
   bool software = false;         // SDL's software renderer, with its quirk (see quad())
   std::vector<std::uint32_t> sparkOrder;  // particles by tint, reused frame to frame
+  // Software only: pictures with their on-screen size, mirroring and tint baked in, so they go
+  // as plain copies. One is made when the same look is asked for in two frames running.
+  // Upright looks are kept by size, mirroring and tint; turned ones also by where they stand
+  // (a turned sprite that moves is drawn the slow way).
+  struct BakeKey {
+    const SDL_Surface* source;
+    int width, height;
+    bool flipX, flipY;
+    std::uint32_t rgba;
+    std::array<float, 6> turned;  // the screen map of a turned look; zeros for an upright one
+    bool operator==(const BakeKey&) const = default;
+  };
+  struct BakeHash {
+    std::size_t operator()(const BakeKey& k) const {
+      std::size_t h = std::hash<const void*>()(k.source);
+      for (std::uint64_t v : {std::uint64_t(k.width), std::uint64_t(k.height), std::uint64_t(k.flipX),
+                              std::uint64_t(k.flipY), std::uint64_t(k.rgba)})
+        h = h * 1000003u ^ std::hash<std::uint64_t>()(v);
+      for (float v : k.turned) h = h * 1000003u ^ std::hash<float>()(v);
+      return h;
+    }
+  };
+  struct Baked {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t lastFrame = 0;
+    SDL_Rect to{};  // turned looks: where the bake goes on screen
+  };
+  // The bake entry for a look, or null while the look has not held still for two frames.
+  Baked* steadyBake(const BakeKey& key);
+  std::unordered_map<BakeKey, Baked, BakeHash> baked;
+  // Sparks' looks apart: a fading burst makes many, and once this is full new ones go unbaked.
+  std::unordered_map<BakeKey, Baked, BakeHash> sparks;
+  std::uint64_t frame = 0;
   SDL_Texture* plain = nullptr;  // white: particles without a picture
 
   std::unordered_map<std::string, Picture> pictures;  // by data-folder path
@@ -179,11 +215,28 @@ struct Renderer::State {
   }
 
   void clearScene() {
-    for (auto& [path, p] : pictures)
+    clearBaked();
+    for (auto& [path, p] : pictures) {
       if (p.sheet.texture) SDL_DestroyTexture(p.sheet.texture);
+      if (p.pixels) SDL_FreeSurface(p.pixels);
+    }
     pictures.clear();
     clearTexts();
   }
+  void clearBaked() {
+    for (auto* cache : {&baked, &sparks}) {
+      for (auto& [key, b] : *cache)
+        if (b.texture) SDL_DestroyTexture(b.texture);
+      cache->clear();
+    }
+  }
+  SDL_Texture* bakedSpark(const SDL_Surface* source, const Sheet& sheet, int width, int height, SDL_Color color);
+  SDL_Texture* bake(const SDL_Surface* source, const Sheet& sheet, int width, int height, bool flipX, bool flipY,
+                    SDL_Color color);
+  SDL_Texture* bakedCopy(const SDL_Surface* source, const Sheet& sheet, int width, int height, bool flipX,
+                         bool flipY, SDL_Color color);
+  const Baked* bakedTurn(const SDL_Surface* source, const Sheet& sheet, const ScreenMap& m, const Patch& p,
+                         SDL_Color color);
   void clearTexts() {
     for (TextImage& t : texts)
       if (t.texture) SDL_DestroyTexture(t.texture);
@@ -201,7 +254,8 @@ struct Renderer::State {
   void quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
             bool turnedQuarter);
   void flush(SDL_Texture* texture);
-  bool copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color);
+  bool copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color,
+                 const SDL_Surface* source = nullptr);
   void drawSprite(const Sprite& s);
   void drawText(const Text& t);
   void drawParticles(const ParticleEmitter& e);
@@ -283,6 +337,9 @@ bool Renderer::State::raster(Picture& p, const std::string& path) {
   const int width = std::clamp(static_cast<int>(std::floor(p.natural.x * scale + 0.05f)), 1, surface->w);
   const int height = std::clamp(static_cast<int>(std::floor(p.natural.y * scale + 0.05f)), 1, surface->h);
   p.opaque = everyPixelOpaque(surface, width, height);
+  if (p.pixels) SDL_FreeSurface(p.pixels);
+  p.pixels = software ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  clearBaked();  // they point at the old raster
   const Sheet sheet{texture, width, height, static_cast<float>(width) / static_cast<float>(surface->w),
                     static_cast<float>(height) / static_cast<float>(surface->h)};
   SDL_FreeSurface(surface);
@@ -456,14 +513,15 @@ void Renderer::State::drawSprite(const Sprite& s) {
   const SDL_Color color = sdlColor(s.color);
   SDL_SetTextureBlendMode(pic.sheet.texture,
                           pic.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1 && copyWhole(m, p, pic.sheet, color)) return;
+  if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1 && copyWhole(m, p, pic.sheet, color, pic.pixels)) return;
   patch(m, p, color, s.object(), pic.sheet);
 }
 
 // A whole picture whose transform has no skew is one copy, turned and mirrored by SDL: in its
 // software renderer many times faster than the same two triangles, and pixel for pixel when
 // it stands upright at the size it was rasterised (most sprites, at scale 1).
-bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color) {
+bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color,
+                                const SDL_Surface* source) {
   SDL_Texture* texture = sheet.texture;
   const int width = sheet.width, height = sheet.height;
   const SDL_Rect from = sheet.all();
@@ -472,6 +530,27 @@ bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet&
     return false;  // skewed
   const float w = lenX * (p.x1 - p.x0), h = lenY * (p.y1 - p.y0);
   const SDL_FPoint centre = m.apply((p.x0 + p.x1) / 2, (p.y0 + p.y1) / 2);
+  // SDL's software renderer scales, mirrors and tints a copy slowly; a look that holds still is
+  // baked once and then goes as a plain copy.
+  const bool axisAligned = std::fabs(m.d) <= 1e-4f * lenX && std::fabs(m.b) <= 1e-4f * lenY;
+  const bool plainLook = m.a > 0 && m.e < 0 && std::fabs(w - static_cast<float>(width)) <= 1 &&
+                         std::fabs(h - static_cast<float>(height)) <= 1 && color.r == 255 && color.g == 255 &&
+                         color.b == 255 && color.a == 255;
+  if (software && source && axisAligned && !plainLook) {
+    const int bw = std::max(1, static_cast<int>(std::lround(w))), bh = std::max(1, static_cast<int>(std::lround(h)));
+    if (SDL_Texture* b = bakedCopy(source, sheet, bw, bh, m.a < 0, m.e > 0, color)) {
+      const SDL_Rect to{static_cast<int>(std::lround(centre.x - static_cast<float>(bw) / 2)),
+                        static_cast<int>(std::lround(centre.y - static_cast<float>(bh) / 2)), bw, bh};
+      SDL_RenderCopy(sdl, b, nullptr, &to);
+      return true;
+    }
+  }
+  if (software && source && !axisAligned) {
+    if (const Baked* b = bakedTurn(source, sheet, m, p, color)) {
+      SDL_RenderCopy(sdl, b->texture, nullptr, &b->to);
+      return true;
+    }
+  }
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   const bool upright = std::fabs(m.d) <= 1e-4f * lenX && m.a > 0 && m.e < 0;
@@ -492,6 +571,119 @@ bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet&
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   return true;
+}
+
+namespace {
+std::uint32_t packColor(SDL_Color c) {
+  return std::uint32_t(c.r) << 24 | std::uint32_t(c.g) << 16 | std::uint32_t(c.b) << 8 | c.a;
+}
+Uint32 tint(Uint32 px, SDL_Color c) {
+  const Uint32 a = (px >> 24) * c.a / 255, r = ((px >> 16) & 255) * c.r / 255, g = ((px >> 8) & 255) * c.g / 255,
+               b = (px & 255) * c.b / 255;
+  return a << 24 | r << 16 | g << 8 | b;
+}
+}  // namespace
+
+Renderer::State::Baked* Renderer::State::steadyBake(const BakeKey& key) {
+  auto [it, made] = baked.try_emplace(key);
+  Baked& b = it->second;
+  const bool steady = !made && b.lastFrame + 1 >= frame;
+  b.lastFrame = frame;
+  if (b.texture) return &b;
+  if (!steady) return nullptr;
+  if (baked.size() > kMaxBaked) {  // looks that keep changing: start over rather than grow
+    clearBaked();
+    return nullptr;
+  }
+  return &b;
+}
+
+const Renderer::State::Baked* Renderer::State::bakedTurn(const SDL_Surface* source, const Sheet& sheet,
+                                                         const ScreenMap& m, const Patch& p, SDL_Color color) {
+  const BakeKey key{source, 0, 0, false, false, packColor(color), {m.a, m.b, m.c, m.d, m.e, m.f}};
+  Baked* b = steadyBake(key);
+  if (!b || b->texture) return b;
+  const SDL_FPoint corners[] = {m.apply(p.x0, p.y0), m.apply(p.x1, p.y0), m.apply(p.x0, p.y1), m.apply(p.x1, p.y1)};
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const SDL_FPoint& q : corners) {
+    minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+  }
+  const int ox = static_cast<int>(std::floor(minX)), oy = static_cast<int>(std::floor(minY));
+  const int width = static_cast<int>(std::ceil(maxX)) - ox, height = static_cast<int>(std::ceil(maxY)) - oy;
+  const float det = m.a * m.e - m.b * m.d;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || std::fabs(det) < 1e-9f) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  const auto* in = static_cast<const Uint8*>(source->pixels);
+  auto* dst = static_cast<Uint8*>(out->pixels);
+  // Each screen pixel's centre taken back into the picture; nearest sampling.
+  for (int y = 0; y < height; ++y) {
+    auto* to = reinterpret_cast<Uint32*>(dst + y * out->pitch);
+    const float sy = static_cast<float>(oy + y) + 0.5f - m.f;
+    for (int x = 0; x < width; ++x) {
+      const float sx = static_cast<float>(ox + x) + 0.5f - m.c;
+      const float u = ((m.e * sx - m.b * sy) / det - p.x0) / (p.x1 - p.x0);
+      const float v = ((-m.d * sx + m.a * sy) / det - p.y0) / (p.y1 - p.y0);
+      if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) {
+        to[x] = 0;
+        continue;
+      }
+      const int px = std::min(sheet.width - 1, static_cast<int>(u * static_cast<float>(sheet.width)));
+      const int py = std::min(sheet.height - 1, static_cast<int>((1 - v) * static_cast<float>(sheet.height)));
+      to[x] = tint(reinterpret_cast<const Uint32*>(in + py * source->pitch)[px], color);
+    }
+  }
+  b->texture = SDL_CreateTextureFromSurface(sdl, out);
+  SDL_FreeSurface(out);
+  if (!b->texture) return nullptr;
+  SDL_SetTextureBlendMode(b->texture, SDL_BLENDMODE_BLEND);
+  b->to = {ox, oy, width, height};
+  return b;
+}
+
+SDL_Texture* Renderer::State::bakedSpark(const SDL_Surface* source, const Sheet& sheet, int width, int height,
+                                         SDL_Color color) {
+  if (width > 256 || height > 256) return nullptr;
+  const BakeKey key{source, width, height, false, false, packColor(color), {}};
+  if (auto it = sparks.find(key); it != sparks.end()) return it->second.texture;
+  if (sparks.size() >= kMaxSparkLooks) return nullptr;
+  Baked& b = sparks[key];
+  b.texture = bake(source, sheet, width, height, false, false, color);
+  return b.texture;
+}
+
+SDL_Texture* Renderer::State::bakedCopy(const SDL_Surface* source, const Sheet& sheet, int width, int height,
+                                        bool flipX, bool flipY, SDL_Color color) {
+  if (width > kMaxSide || height > kMaxSide) return nullptr;
+  Baked* b = steadyBake({source, width, height, flipX, flipY, packColor(color), {}});
+  if (!b || b->texture) return b ? b->texture : nullptr;
+  b->texture = bake(source, sheet, width, height, flipX, flipY, color);
+  return b->texture;
+}
+
+SDL_Texture* Renderer::State::bake(const SDL_Surface* source, const Sheet& sheet, int width, int height, bool flipX,
+                                   bool flipY, SDL_Color color) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  // Nearest sampling, as the software renderer scales; the tint multiplies every channel.
+  const auto* in = static_cast<const Uint8*>(source->pixels);
+  auto* dst = static_cast<Uint8*>(out->pixels);
+  for (int y = 0; y < height; ++y) {
+    int sy = std::min(sheet.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) * sheet.height / height));
+    if (flipY) sy = sheet.height - 1 - sy;
+    const auto* row = reinterpret_cast<const Uint32*>(in + sy * source->pitch);
+    auto* to = reinterpret_cast<Uint32*>(dst + y * out->pitch);
+    for (int x = 0; x < width; ++x) {
+      int sx = std::min(sheet.width - 1, static_cast<int>((static_cast<float>(x) + 0.5f) * sheet.width / width));
+      if (flipX) sx = sheet.width - 1 - sx;
+      to[x] = tint(row[sx], color);
+    }
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, out);
+  SDL_FreeSurface(out);
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
 }
 
 void Renderer::State::drawText(const Text& t) {
@@ -521,18 +713,22 @@ void Renderer::State::drawParticles(const ParticleEmitter& e) {
     SDL_Texture* texture;
     SDL_Rect from;
     bool ok;
+    const SDL_Surface* pixels = nullptr;
+    Sheet sheet{};
   };
   std::array<Look, 8> looks{};
   const std::size_t kinds = std::min<std::size_t>(looks.size(), e.moreImages.size() + 1);
   for (std::size_t k = 0; k < kinds; ++k) {
     const std::string& file = k == 0 ? e.image : e.moreImages[k - 1];
-    looks[k] = {plain, SDL_Rect{0, 0, 4, 4}, true};
+    looks[k] = {plain, SDL_Rect{0, 0, 4, 4}, true, nullptr, {}};
     if (file.empty()) continue;
     Picture& pic = picture(file);
     looks[k].ok = raster(pic, file);
     if (!looks[k].ok) continue;
     looks[k].texture = pic.sheet.texture;
     looks[k].from = pic.sheet.all();
+    looks[k].pixels = pic.pixels;
+    looks[k].sheet = pic.sheet;
     SDL_SetTextureBlendMode(looks[k].texture, SDL_BLENDMODE_BLEND);
   }
   // A tint change costs SDL's software renderer dearly, so sparks of one picture and tint go
@@ -565,9 +761,17 @@ void Renderer::State::drawParticles(const ParticleEmitter& e) {
     // Scene angles turn anticlockwise; the screen's, clockwise. SDL's software renderer turns a
     // copy by making a turned surface each time, which a few hundred sparks cannot afford: in
     // screenshots they fly unturned.
-    if (software)
+    if (software) {
+      // A spark's size and tint repeat from frame to frame: baked, it goes as a plain copy.
+      const int pw = std::max(1, static_cast<int>(std::lround(w))), ph = std::max(1, static_cast<int>(std::lround(h)));
+      if (SDL_Texture* b = look.pixels ? bakedSpark(look.pixels, look.sheet, pw, ph, sdlColor(q.color)) : nullptr) {
+        const SDL_Rect at1{static_cast<int>(std::lround(at.x - static_cast<float>(pw) / 2)),
+                           static_cast<int>(std::lround(at.y - static_cast<float>(ph) / 2)), pw, ph};
+        SDL_RenderCopy(sdl, b, nullptr, &at1);
+        continue;
+      }
       SDL_RenderCopyF(sdl, look.texture, &look.from, &to);
-    else
+    } else
       SDL_RenderCopyExF(sdl, look.texture, &look.from, &to, -q.rotation, nullptr, SDL_FLIP_NONE);
   }
   for (std::size_t k = 0; k < kinds; ++k) {
@@ -578,6 +782,7 @@ void Renderer::State::drawParticles(const ParticleEmitter& e) {
 
 void Renderer::draw() {
   State& s = *s_;
+  s.frame += 1;
   if (const std::uint64_t ends = s.world.system<SceneEnds>().count; ends != s.sceneEnds) {
     s.sceneEnds = ends;
     s.clearScene();

@@ -473,3 +473,45 @@ TEST(Renderer, ParticlesDrawAsTintedSquaresAmongSpritesBySortingOrderAndScreensh
   EXPECT_EQ(stage.at({1, 1}), kRed) << "under the ground sprite";
   EXPECT_EQ(stage.at({1, -1}), kRed);
 }
+
+TEST(Renderer, ALookThatHoldsStillIsBakedInScreenshotsAndDrawsAsTheFirstFrameDid) {
+  Stage stage(600, 400);
+  stage.write("ground.svg", filled(960, 640, "#3060a0"));
+  stage.write("two.svg", halves(100, 60, "#ff0000", "#00ff00"));
+  stage.sprite("ground", "ground.svg", {}, -1);
+  Sprite& faded = stage.sprite("faded", "two.svg", {-3, 1.5f, 0});
+  faded.color = white(0.5f);
+  stage.sprite("squashed", "two.svg", {0, 1.5f, 0}).object().setLocalScale({1.6f, 0.7f, 1});
+  stage.sprite("mirrored", "two.svg", {3, 1.5f, 0}).object().setLocalScale({-1, 1, 1});
+  stage.sprite("turned", "two.svg", {-2, -1.5f, 0}).object().setLocalEulerAngles({0, 0, 30});
+  Sprite& tinted = stage.sprite("tinted", "two.svg", {2, -1.5f, 0});
+  tinted.color = {1, 1, 0, 1};
+  tinted.object().setLocalEulerAngles({0, 0, -50});
+  tinted.object().setLocalScale({1.3f, -0.8f, 1});
+
+  auto grid = [&] {
+    std::vector<Rgba> out;
+    for (float y = -2.6f; y <= 2.6f; y += 0.1f)
+      for (float x = -4.6f; x <= 4.6f; x += 0.1f) out.push_back(stage.at({x, y}));
+    return out;
+  };
+  stage.draw();
+  const std::vector<Rgba> first = grid();
+  stage.draw();  // the looks have held still for two frames: baked now
+  stage.draw();
+  const std::vector<Rgba> baked = grid();
+  ASSERT_EQ(first.size(), baked.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
+    if (!close(first[i].r, baked[i].r) || !close(first[i].g, baked[i].g) || !close(first[i].b, baked[i].b)) ++differ;
+  }
+  // Nearest sampling may pick the neighbouring pixel along an edge; nothing more.
+  EXPECT_LT(differ, first.size() / 100) << differ << " of " << first.size() << " points differ";
+  EXPECT_EQ(stage.at({3 - 0.3f, 1.5f}), kGreen) << "mirrored: its right half on the left";
+  EXPECT_EQ(stage.at({0 - 0.6f, 1.5f}), kRed) << "squashed wide: still red on the left";
+  const Rgba half = stage.at({-3 - 0.3f, 1.5f});  // half-shown red over the ground (48, 96, 160)
+  EXPECT_NEAR(half.r, 151, 2);
+  EXPECT_NEAR(half.g, 48, 2);
+  EXPECT_NEAR(half.b, 80, 2);
+}

@@ -21,16 +21,18 @@ void Engine::step(float realDelta) {
   world_.endFrame();
 }
 
-void Engine::stepUntilFrameEnd(float realDelta) {
-  world_.beginFrame(realDelta);
+void Engine::stepUntilFrameEnd(float realDelta) { derrick::stepUntilFrameEnd(world_, realDelta); }
+
+void stepUntilFrameEnd(World& world, float realDelta) {
+  world.beginFrame(realDelta);
   // Starts first, so a touch in a scene's first frame meets components that have started.
-  world_.runStarts();
-  world_.system<Input>().dispatch();
-  world_.runUpdates();
-  world_.system<Tweens>().advance();
-  world_.system<LocalMoves>().advance();
-  world_.system<Timers>().advance();
-  world_.system<Physics>().advance();
+  world.runStarts();
+  world.system<Input>().dispatch();
+  world.runUpdates();
+  world.system<Tweens>().advance();
+  world.system<LocalMoves>().advance();
+  world.system<Timers>().advance();
+  world.system<Physics>().advance();
 }
 
 }  // namespace derrick

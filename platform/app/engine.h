@@ -6,6 +6,10 @@
 
 namespace derrick {
 
+// The frame in the game's order on any world, up to (not including) its end; the one place
+// that order is written.
+void stepUntilFrameEnd(World& world, float realDelta);
+
 class Engine {
  public:
   Engine();

@@ -12,6 +12,7 @@
 #include "platform/ui/sprite.h"
 #include "tests/frame/clips.h"
 #include "tests/frame/frame_steps.h"
+#include "platform/input/input.h"
 
 using namespace derrick;
 using derrick::testing::step;

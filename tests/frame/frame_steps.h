@@ -4,20 +4,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/app/engine.h"
 #include "platform/core/world.h"
-#include "platform/input/input.h"
-#include "platform/time/time.h"
-#include "platform/tween/tween.h"
 
 namespace derrick::testing {
 
 inline void step(World& w, float dt) {
-  w.beginFrame(dt);
-  w.system<Input>().dispatch();
-  w.runStarts();
-  w.runUpdates();
-  w.system<Tweens>().advance();
-  w.system<Timers>().advance();
+  stepUntilFrameEnd(w, dt);
   w.endFrame();
 }
 

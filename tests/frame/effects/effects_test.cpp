@@ -23,6 +23,8 @@
 #include "platform/render/particles.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/frame_steps.h"
+#include "platform/time/time.h"
+#include "platform/tween/tween.h"
 
 using namespace derrick;
 using derrick::testing::angleGap;

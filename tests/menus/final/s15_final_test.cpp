@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/particles.h"
 #include "tests/frame/frame_steps.h"
+#include "platform/tween/tween.h"
 #include "tests/menus/played_scene.h"
 
 using namespace derrick;

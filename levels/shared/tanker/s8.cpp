@@ -1,36 +1,30 @@
 #include "levels/shared/tanker/s8.h"
 
-#include <string>
-
+#include "frame/grow_in.h"
 #include "platform/core/registry.h"
 
 namespace derrick {
 
-namespace {
-constexpr std::string_view kTires[] = {"tire1", "tire2", "tire3", "tire4"};
-}  // namespace
-
 void s8::begin() {
-  setTap("valve", false);
-  moveTo("tanker",
-         {.x = 0.23f, .y = -0.51f, .islocal = true, .time = 3, .easetype = Ease::linear, .oncomplete = "stopTanker"});
-  for (std::string_view tire : kTires)
-    rotateTo(tire, {.z = 1080, .time = 3, .easetype = Ease::linear, .looptype = LoopType::loop});
+  valve.withhold(world());
+  moveTo("tanker", {.x = 0.23f,
+                    .y = -0.51f,
+                    .islocal = true,
+                    .time = 3,
+                    .easetype = Ease::linear,
+                    .oncomplete = "stopTanker"});
+  // The tanker comes from the right: two counter-clockwise turns every 3 s roll it left.
+  kTires.spin(world(), {.z = 1080, .time = 3});
   play("cranesound");
 }
 
 void s8::stopTanker() {
   stop("cranesound");
-  for (std::string_view tire : kTires) stopTweens(tire);
-  show("pointer");
-  setTap("valve", true);
+  kTires.stop(world());
+  valve.offer(world());
 }
 
-void s8::tapValve() {
-  hide("pointer");
-  setTap("valve", false);
-  rotateTo("valve", {.z = -1080, .time = 1.8f, .easetype = Ease::linear, .oncomplete = "fillTank"});
-}
+void s8::tapValve() { (void)valve.take(*this, {.z = -1080, .time = 1.8f, .oncomplete = "fillTank"}); }
 
 void s8::fillTank() {
   play("water");
@@ -44,9 +38,7 @@ void s8::shwnext() {
   play("hit2");
   playRandom("voice");
   stopEffect("oil");
-  scaleTo("next", {.x = 0.8f, .y = 0.8f, .time = 0.7f, .easetype = Ease::easeOutElastic});
-  playEffect("endtask");
-  play("endtask");
+  growNext(*this, 0.8f);
 }
 
 void s8::next() { loadScene(10); }
@@ -59,9 +51,9 @@ const MethodTable& s8::methods() const {
 }
 
 std::vector<std::string_view> s8::needs() {
-  return {"s8",     "tanker", "tire1",  "tire2",  "tire3",  "tire4",  "cranesound", "valve",
-          "pointer", "water", "oil",    "hit2",   "voice1", "voice2", "voice3",     "voice4",
-          "voice5", "voice6", "voice7", "voice8", "endtask", "next"};
+  return {"s8",      "tanker", "tire1",  "tire2",  "tire3",  "tire4",  "cranesound", "valve",
+          "pointer", "water",  "oil",    "hit2",   "voice1", "voice2", "voice3",     "voice4",
+          "voice5",  "voice6", "voice7", "voice8", "next",   "endtask"};
 }
 
 DERRICK_COMPONENT(s8)

@@ -5,6 +5,8 @@
 // "next" grows in.
 
 #include "frame/controller.h"
+#include "frame/tap_target.h"
+#include "frame/wheels.h"
 
 namespace derrick {
 
@@ -21,6 +23,10 @@ class s8 : public Controller {
 
  protected:
   void begin() override;
+
+ private:
+  static constexpr Wheels kTires{"tire", 4};
+  TapTarget valve{"valve", "pointer"};
 };
 
 }  // namespace derrick

@@ -69,7 +69,8 @@ struct PipeSeat {
 // success sounds "random1".."random8" plays. Returns the pipe.
 SceneObject& seatPipe(World& world, SceneObject& pipe, const PipeSeat& seat);
 
-// How the level's pipes sink: the first pipe (number 1) goes deeper than the later ones.
+// How the level's pipes sink: pipe 1 to a depth of its own (the deepest, in both levels), every
+// later pipe to another.
 struct PipeSink {
   float x = 0;                 // the local x it sinks along
   float firstDepth = 0;        // local y of pipe 1

@@ -27,6 +27,8 @@ int play(const Options& options) {
   world.setTraceCalls(options.traceCalls);
   world.system<Random>().seed(options.seed);
   world.system<Display>().setScreen({options.width, options.height});
+  // Asked for on the command line, full screen is the player's choice: no scene undoes it.
+  if (options.fullscreen) world.system<Display>().chooseFullScreen(true);
 
   SceneTable& scenes = world.system<SceneTable>();
   scenes.setDataDir(options.dataDir);

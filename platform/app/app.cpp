@@ -10,6 +10,7 @@
 #include "platform/app/player.h"
 #include "platform/app/trace_file.h"
 #include "platform/app/window.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
 #include "platform/render/display.h"
@@ -32,6 +33,7 @@ int play(const Options& options) {
 
   SceneTable& scenes = world.system<SceneTable>();
   scenes.setDataDir(options.dataDir);
+  world.system<AudioClips>().setFolder(clipsFolder(options.dataDir));
   for (const auto& [index, file] : options.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
   scenes.install();
 

@@ -2,6 +2,7 @@
 
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/game_manager.h"
+#include "frame/grow_in.h"
 #include "levels/collision_script.h"
 #include "levels/land/holes/s1_drag.h"
 #include "levels/land/holes/s1_nail_drag.h"
@@ -509,9 +510,7 @@ Routine s1::CamZoomOut() {
   }
   log("scene end");
   hostShell("ShowWin");
-  playEffect("endtask");
-  play("endtask");
-  scaleTo("next", {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutElastic});
+  growNext(*this, 1);
 }
 
 void s1::next() { loadScene(3); }

@@ -11,7 +11,7 @@
 //   stopAllRoutines(*this);
 //
 //   Routine s11::CamZoomOut() {                 // a routine may wait for another one: it runs at
-//     co_await zoomOut(*this, camZoomOut, z);   // once, and its waits are the caller's
+//     co_await zoomOut(world(), camZoomOut, z);  // once, and its waits are the caller's
 //     log("scene end");
 //   }
 //

@@ -1,8 +1,8 @@
 #include "levels/land/holes/s1.h"
 
+#include "frame/camera_zoom.h"
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/game_manager.h"
-#include "frame/camera_zoom.h"
 #include "frame/grow_in.h"
 #include "frame/signal_display.h"
 #include "levels/collision_script.h"
@@ -417,12 +417,9 @@ void s1::shwWaves() {
 
 // Six sweeps of the bars with five hops of the signal between them, then the finale.
 Routine s1::showFreq() {
-  co_await signalSweeps(world(), {.count = checkFreq,
-                                  .limit = 5,
-                                  .offset = nailPosX,
-                                  .base = -8.17f,
-                                  .step = 2.4491f,
-                                  .y = 1.5f});
+  co_await signalSweeps(
+      world(),
+      {.count = checkFreq, .limit = 5, .offset = nailPosX, .base = -8.17f, .step = 2.4491f, .y = 1.5f});
   log("check finish");
   if (SceneObject* land = world().resolve(landFreq)) land->setActive(false);
   if (SceneObject* van = world().resolve(vanFreqCheck)) van->setActive(true);

@@ -1,4 +1,4 @@
-#include "menus/rate/rating_rule.h"
+#include "frame/rating_rule.h"
 
 #include <climits>
 #include <string>

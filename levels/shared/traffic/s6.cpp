@@ -26,6 +26,8 @@ void s6::begin() {
   sprite("road").showResource(road);
   sprite("road2").showResource(road);
   laneButtons(false);
+  // "next" waits in view of the drive's last seconds; it answers only once the tanker is there.
+  setTap("next", false);
   moveTo("tanker", {.x = -33.9f,
                     .y = -1.18f,
                     .islocal = true,
@@ -95,7 +97,10 @@ void s6::stopAll() {
   offerReplay();
 }
 
-void s6::shwnext() { offerNext(); }
+void s6::shwnext() {
+  setTap("next", true);
+  offerNext();
+}
 
 void s6::tapReplay() { loadScene(7); }
 

@@ -59,7 +59,6 @@ class CurlTransport final : public HttpTransport {
     opt(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     // The cookie engine stays off (no CURLOPT_COOKIEFILE), and so do HSTS and alt-svc caches:
     // nothing is read from or written to disk. No Accept-Encoding: the limits count real bytes.
-    opt(CURLOPT_NOSIGNAL, 1L);
     opt(CURLOPT_SSL_VERIFYPEER, 1L);
     opt(CURLOPT_SSL_VERIFYHOST, 2L);
     opt(CURLOPT_WRITEFUNCTION, &Transfer::onBody);

@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Mode{"status-True", false, true, "promotion status: True"},
                       Mode{"status-true-newline", false, true, "promotion status: true\\n"},
                       Mode{"status-false", false, true, "promotion status: false"},
+                      Mode{"long-status", false, true, "promotion status: http: the answer is larger than 4096 bytes"},
                       Mode{"own-link", false, true, "promotion link: https://play.google.com/store/apps/details?id=com.seed.derrick"},
                       Mode{"own-link-variant", false, true, "id=com%2Eseed.derrick"},
                       Mode{"not-found", false, false, "status 404"},

@@ -3,6 +3,7 @@
 // a free port in one of its modes, and stopped with the test: it also stops by itself when the
 // test process ends, since it serves until its stdin closes.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,7 +25,8 @@ class PromoServer {
     ::setenv("NO_PROXY", "127.0.0.1", 1);
     ::setenv("no_proxy", "127.0.0.1", 1);
     int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("promo server: no pipes");
+    // Close-on-exec, so a second server never holds this one's stdin open.
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("promo server: no pipes");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);

@@ -4,6 +4,9 @@
     promo_server.py [--mode MODE]                      serve until stdin closes
     promo_server.py [--mode MODE] [--expect-requests N] --run -- COMMAND...
 
+Besides the promotion's three paths, /echo?step=1 sets a cookie and redirects to /echo?step=2,
+which answers with the request's headers, so a test can see what the client sends.
+
 The first line on stdout is the server's address (http://127.0.0.1:PORT). Served alone, it
 stops when its stdin closes (so it never outlives the test that started it) and then prints
 "requests N". With --run it runs COMMAND with "--promo-server ADDRESS" added, stops, and exits
@@ -100,6 +103,7 @@ def answers(mode):
         "status-True": {STATUS: (200, b"True")},
         "status-true-newline": {STATUS: (200, b"true\n")},
         "status-false": {STATUS: (200, b"false")},
+        "long-status": {STATUS: (200, b"true" + b" " * 5000)},
         "own-link": {LINK: (200, THIS_APP.encode())},
         "own-link-variant": {LINK: (200, b"https://play.google.com/store/apps/details?hl=en&id=com%2Eseed.derrick")},
         "link-javascript": {LINK: (200, b"javascript:alert(1)")},
@@ -134,6 +138,10 @@ def make_handler(table, stopping, counter):
             with counter["lock"]:
                 counter["n"] += 1
             path, _, query = self.path.partition("?")
+            if path == "/echo":  # in every mode: what the client sent, after a cookie and a redirect
+                if query == "step=1":
+                    return self.send(302, b"", {"Location": "/echo?step=2", "Set-Cookie": "kid=1; Path=/"})
+                return self.send(200, str(self.headers).encode())
             what = table.get(path) if query == "id=7" else None
             if what is None:
                 return self.send(404, b"")
@@ -205,7 +213,7 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), make_handler(table, stopping, counter))
     server.daemon_threads = True
     address = f"http://127.0.0.1:{server.server_address[1]}"
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True).start()
     print(address, flush=True)
 
     status = 0

@@ -21,6 +21,14 @@ inline void forgetPromotion() {
   g.boolyesno.reset();
 }
 
+// Clears them again when the test ends, so no other test meets a promotion it did not ask for.
+struct PromotionCleared {
+  PromotionCleared() { forgetPromotion(); }
+  ~PromotionCleared() { forgetPromotion(); }
+  PromotionCleared(const PromotionCleared&) = delete;
+  PromotionCleared& operator=(const PromotionCleared&) = delete;
+};
+
 inline void setPromotion(std::string status, std::string link, int width = 16, int height = 9) {
   GameManager& g = GameManager::Instance();
   g.boolyesno = std::move(status);

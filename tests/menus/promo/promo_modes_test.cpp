@@ -32,8 +32,8 @@ class PromoServerMode : public ::testing::TestWithParam<Mode> {};
 }  // namespace
 
 TEST_P(PromoServerMode, KeepsTheGameRunningAndShowsTheBannerOnlyForAGoodAnswer) {
+  const PromotionCleared cleared;
   const Mode mode = GetParam();
-  forgetPromotion();
   PromoServer server(mode.name);
   MenuStage stage(0);
   stage.world.system<AppServices>().setPromotionServer(server.url());

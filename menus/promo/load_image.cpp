@@ -46,15 +46,20 @@ Routine LoadImage::fetchPicture(std::string server) {
   tex = Picture{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 0)};
   Link = world().system<Http>().get(WebUrl, HttpBody::picture);
   while (!Link.done()) co_await nextFrame();
-  if (!Link.result().ok()) {
-    world().log("promotion picture: " + shownInLog(Link.result().error));
-    co_return;
-  }
-  DecodedPicture decoded = decodePicture(Link.result().body);
+  takePicture(Link.result());
   Link = {};
+  answered();
+}
+
+void LoadImage::takePicture(const HttpResult& answer) {
+  if (!answer.ok()) {
+    world().log("promotion picture: " + shownInLog(answer.error));
+    return;
+  }
+  DecodedPicture decoded = decodePicture(answer.body);
   if (!decoded.picture) {
     world().log("promotion picture: " + shownInLog(decoded.error));
-    co_return;
+    return;
   }
   // Only a picture that arrived and decoded reaches the game state, never the placeholder.
   tex = std::move(decoded.picture);
@@ -62,17 +67,23 @@ Routine LoadImage::fetchPicture(std::string server) {
   world().log("promotion picture: " + std::to_string(tex->width) + " x " + std::to_string(tex->height));
 }
 
-Routine LoadImage::fetchText(std::string url, std::optional<std::string> GameManager::*field, std::string what) {
+Routine LoadImage::fetchText(std::string url, std::optional<std::string> GameManager::*field,
+                             std::string what) {
   if (!reachable()) co_return;
   HttpRequest request = world().system<Http>().get(url, HttpBody::text);
   while (!request.done()) co_await nextFrame();
   const HttpResult& answer = request.result();
-  if (!answer.ok()) {
+  if (answer.ok()) {
+    world().log("promotion " + what + ": " + shownInLog(answer.body));
+    GameManager::Instance().*field = answer.body;
+  } else {
     world().log("promotion " + what + ": " + shownInLog(answer.error));
-    co_return;
   }
-  world().log("promotion " + what + ": " + shownInLog(answer.body));
-  GameManager::Instance().*field = answer.body;
+  answered();
+}
+
+void LoadImage::answered() {
+  if (++answers_ == 3) world().log("promotion fetched");
 }
 
 DERRICK_COMPONENT(LoadImage)

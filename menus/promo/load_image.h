@@ -3,7 +3,8 @@
 // long before sea level 4 asks for them. When it starts it runs three routines side by side:
 // the picture, the link and the status, each a GET to the promotion server whose answer lands
 // in the game state. With no promotion server set it sends nothing at all; offline, nothing
-// either. A failed request writes its error to the log and leaves the game state as it was.
+// either. Each answer, or the error of a failed request, goes to the log (a failure leaves the
+// game state as it was), and "promotion fetched" follows the third.
 
 #include <optional>
 #include <string>
@@ -43,7 +44,11 @@ class LoadImage : public Component {
   Routine fetchPicture(std::string server);
   // Stores the answer in the game state's `field` (link or status); `what` names it in the log.
   Routine fetchText(std::string url, std::optional<std::string> GameManager::*field, std::string what);
+  void takePicture(const HttpResult& answer);
+  // Each request that ended, well or not; the third writes "promotion fetched".
+  void answered();
   [[nodiscard]] bool reachable();
+  int answers_ = 0;
 };
 
 }  // namespace derrick

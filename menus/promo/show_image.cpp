@@ -63,7 +63,8 @@ const MethodTable& ShowImage::methods() const {
 
 SceneObject* ShowImage::panel() {
   if (SceneObject* o = world().resolve(imageToDisplay)) return o;
-  world().dataFault("scene " + std::to_string(world().sceneIndex()) + ": ShowImage's imageToDisplay names no object");
+  world().dataFault("scene " + std::to_string(world().sceneIndex()) +
+                    ": ShowImage's imageToDisplay names no object");
   return nullptr;
 }
 
@@ -102,7 +103,9 @@ void ShowImage::showimage() {
 
 void ShowImage::leave() {
   if (SceneObject* banner = panel())
-    moveLocal(*banner, {.to = kBannerAway, .duration = 0.7f, .delay = 0.2f, .curve = Ease::easeOutBack, .owner = this});
+    moveLocal(
+        *banner,
+        {.to = kBannerAway, .duration = 0.7f, .delay = 0.2f, .curve = Ease::easeOutBack, .owner = this});
   // At once, and whether or not the banner had arrived: a new move drops the arrival's freeze.
   world().clock().rate = 1;
 }

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/core/math.h"
-
 #include "platform/core/registry.h"
 
 namespace derrick {
@@ -18,7 +17,8 @@ inline constexpr Vec3 kBannerAway{-11112.95f, -1.66f, 1};
 
 // Whether a link leads to this app's own store page: the page's exact address, or any address
 // whose query value `id` is the app's identifier (after percent-decoding).
-[[nodiscard]] bool isOwnStorePage(std::string_view link, std::string_view ownPage, std::string_view identifier);
+[[nodiscard]] bool isOwnStorePage(std::string_view link, std::string_view ownPage,
+                                  std::string_view identifier);
 
 class ShowImage : public Component {
  public:

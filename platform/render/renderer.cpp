@@ -425,8 +425,8 @@ Shown* Renderer::State::texture(const std::shared_ptr<const Picture>& picture) {
   const Picture& p = *picture;
   if (p.width < 1 || p.height < 1 || p.rgba.size() != static_cast<std::size_t>(p.width) * p.height * 4)
     return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
-                                                            p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(p.rgba.data()), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface) {
     m.sheet = {SDL_CreateTextureFromSurface(sdl, surface), p.width, p.height, 1, 1};
     m.opaque = everyPixelOpaque(surface, p.width, p.height);
@@ -435,7 +435,8 @@ Shown* Renderer::State::texture(const std::shared_ptr<const Picture>& picture) {
   }
   if (!m.sheet.texture) {
     // Not scene data: a picture that came from outside is only ever a warning.
-    const std::string text = std::string("render: a picture from memory cannot be shown (") + SDL_GetError() + ")";
+    const std::string text =
+        std::string("render: a picture from memory cannot be shown (") + SDL_GetError() + ")";
     std::fprintf(stderr, "WARN: %s\n", text.c_str());
     world.trace("warn", {{"text", text}});
     return nullptr;
@@ -585,7 +586,8 @@ void Renderer::State::drawImage(const Image& image) {
   const Patch p{left, left + w, bottom, bottom + h, 0, 1, 0, 1};
   const ScreenMap map = view.map(image.object().worldTransform());
   const SDL_Color color = sdlColor(image.color);
-  SDL_SetTextureBlendMode(m->sheet.texture, m->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(m->sheet.texture,
+                          m->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (copyWhole(map, p, m->sheet, color, m->pixels)) return;
   patch(map, p, color, image.object(), m->sheet);
 }

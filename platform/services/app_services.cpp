@@ -61,7 +61,8 @@ std::string whyServerRefused(std::string_view server) {
   else if (startsWithNoCase(server, "http://")) rest = server.substr(7);
   else return "only http and https servers are asked";
   if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
-  if (rest.find_first_of("/?#") != std::string_view::npos) return "it must be a scheme and a host, with no path";
+  if (rest.find_first_of("/?#") != std::string_view::npos)
+    return "it must be a scheme and a host, with no path";
   if (rest.find('@') != std::string_view::npos) return "it must not carry a user name or a password";
   // The host, then an optional port; an IPv6 host stands in brackets.
   std::size_t hostEnd = rest.find(':');

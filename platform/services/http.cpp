@@ -35,14 +35,22 @@ const HttpResult& emptyResult() {
 
 std::string_view failureName(HttpFailure failure) {
   switch (failure) {
-    case HttpFailure::none: return "none";
-    case HttpFailure::badAddress: return "bad address";
-    case HttpFailure::refusedScheme: return "refused scheme";
-    case HttpFailure::tooManyRedirects: return "too many redirects";
-    case HttpFailure::timeout: return "timeout";
-    case HttpFailure::tooLarge: return "too large";
-    case HttpFailure::status: return "HTTP status";
-    case HttpFailure::network: return "network";
+    case HttpFailure::none:
+      return "none";
+    case HttpFailure::badAddress:
+      return "bad address";
+    case HttpFailure::refusedScheme:
+      return "refused scheme";
+    case HttpFailure::tooManyRedirects:
+      return "too many redirects";
+    case HttpFailure::timeout:
+      return "timeout";
+    case HttpFailure::tooLarge:
+      return "too large";
+    case HttpFailure::status:
+      return "HTTP status";
+    case HttpFailure::network:
+      return "network";
   }
   return "unknown";
 }
@@ -121,7 +129,8 @@ void Http::poll() {
   ended_.clear();
   transport_->poll(waitPerPoll_, ended_);
   for (auto& [id, result] : ended_) {
-    auto it = std::find_if(pending_.begin(), pending_.end(), [id = id](const auto& s) { return s->id == id; });
+    auto it =
+        std::find_if(pending_.begin(), pending_.end(), [id = id](const auto& s) { return s->id == id; });
     if (it == pending_.end()) continue;  // cancelled meanwhile
     HttpRequest::Slot& slot = **it;
     slot.done = true;

@@ -3,14 +3,14 @@
 // calls per frame, never a wait. Names are resolved off the main loop by libcurl's own resolver
 // (Debian builds it asynchronous), so a slow DNS cannot hold a frame either.
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <curl/curl.h>
 
 #include "platform/services/http.h"
 
@@ -45,7 +45,9 @@ class CurlTransport final : public HttpTransport {
     if (!t->easy) throw std::runtime_error("libcurl gives no easy handle");
     CURL* e = t->easy;
     bool set = true;
-    auto opt = [&](CURLoption option, auto value) { set = set && curl_easy_setopt(e, option, value) == CURLE_OK; };
+    auto opt = [&](CURLoption option, auto value) {
+      set = set && curl_easy_setopt(e, option, value) == CURLE_OK;
+    };
     opt(CURLOPT_URL, url.c_str());
     opt(CURLOPT_HTTPGET, 1L);
     opt(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -91,7 +93,8 @@ class CurlTransport final : public HttpTransport {
       if (m->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
       curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
-      auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& x) { return x.get() == t; });
+      auto it =
+          std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& x) { return x.get() == t; });
       if (it == transfers_.end()) continue;
       ended.emplace_back(t->id, result(*t, m->data.result));
       drop(*t);

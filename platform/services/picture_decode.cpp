@@ -31,17 +31,16 @@ Header pngHeader(const unsigned char* b, std::size_t n) {
   return {"PNG", static_cast<long>(be32(b + 16)), static_cast<long>(be32(b + 20)), {}};
 }
 
-bool isFrameMarker(unsigned m) {
-  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-}
+bool isFrameMarker(unsigned m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
 Header jpegHeader(const unsigned char* b, std::size_t n) {
   int scans = 0;
   for (std::size_t i = 0; i + 1 < n; ++i)
     if (b[i] == 0xFF && b[i + 1] == 0xDA) ++scans;
   if (scans > kMaxJpegScans)
-    return {nullptr, 0, 0, "a JPEG of " + std::to_string(scans) + " scans (at most " +
-                               std::to_string(kMaxJpegScans) + " are decoded)"};
+    return {nullptr, 0, 0,
+            "a JPEG of " + std::to_string(scans) + " scans (at most " + std::to_string(kMaxJpegScans) +
+                " are decoded)"};
   // Marker segments up to the frame header, which holds the size.
   std::size_t at = 2;
   while (at < n) {
@@ -66,7 +65,8 @@ Header jpegHeader(const unsigned char* b, std::size_t n) {
 Header header(std::string_view bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  if (n >= sizeof kPngSignature && std::memcmp(b, kPngSignature, sizeof kPngSignature) == 0) return pngHeader(b, n);
+  if (n >= sizeof kPngSignature && std::memcmp(b, kPngSignature, sizeof kPngSignature) == 0)
+    return pngHeader(b, n);
   if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return jpegHeader(b, n);
   return {nullptr, 0, 0, "neither a PNG nor a JPEG file"};
 }
@@ -74,7 +74,8 @@ Header header(std::string_view bytes) {
 }  // namespace
 
 DecodedPicture decodePicture(std::string_view bytes) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return {std::nullopt, "picture: the file is too large"};
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+    return {std::nullopt, "picture: the file is too large"};
   Header h = header(bytes);
   if (!h.type) return {std::nullopt, "picture: " + h.error};
   const std::string size = std::to_string(h.width) + " x " + std::to_string(h.height);
@@ -86,7 +87,9 @@ DecodedPicture decodePicture(std::string_view bytes) {
   (void)started;
   SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* decoded = in ? IMG_LoadTyped_RW(in, 1, h.type) : nullptr;
-  if (!decoded) return {std::nullopt, std::string("picture: the ") + h.type + " does not decode (" + IMG_GetError() + ")"};
+  if (!decoded)
+    return {std::nullopt,
+            std::string("picture: the ") + h.type + " does not decode (" + IMG_GetError() + ")"};
   if (decoded->w != h.width || decoded->h != h.height) {
     SDL_FreeSurface(decoded);
     return {std::nullopt, "picture: the " + std::string(h.type) + " is not the " + size + " its header says"};

@@ -32,7 +32,8 @@ struct NoNetwork : HttpTransport {
 
 // A server in memory: each address gets its answer in the next poll.
 struct Answers : HttpTransport {
-  explicit Answers(std::map<std::string, HttpResult> a, std::vector<std::string>* asked) : answers(std::move(a)), asked(asked) {}
+  explicit Answers(std::map<std::string, HttpResult> a, std::vector<std::string>* asked)
+      : answers(std::move(a)), asked(asked) {}
   void start(std::uint64_t id, const std::string& url, HttpBody body) override {
     asked->push_back(url + (body == HttpBody::picture ? " (picture)" : " (text)"));
     started.emplace_back(id, url);
@@ -41,7 +42,9 @@ struct Answers : HttpTransport {
   void poll(double, std::vector<std::pair<std::uint64_t, HttpResult>>& ended) override {
     for (auto& [id, url] : started) {
       auto it = answers.find(url);
-      ended.emplace_back(id, it != answers.end() ? it->second : HttpResult{HttpFailure::status, 404, "", "http: the server answered with status 404"});
+      ended.emplace_back(id, it != answers.end() ? it->second
+                                                 : HttpResult{HttpFailure::status, 404, "",
+                                                              "http: the server answered with status 404"});
     }
     started.clear();
   }
@@ -80,7 +83,8 @@ TEST(LoadImage, WithoutAPromotionServerNoRequestIsEverAttempted) {
   stage.run(2);
   EXPECT_EQ(stage.world.system<Http>().sent(), 0u);
   EXPECT_EQ(logsStartingWith(stage, "promotion "), 0);
-  EXPECT_FALSE(GameManager::Instance().boolyesno || GameManager::Instance().link || GameManager::Instance().texture);
+  EXPECT_FALSE(GameManager::Instance().boolyesno || GameManager::Instance().link ||
+               GameManager::Instance().texture);
 }
 
 TEST(LoadImage, OfflineItAsksNothingEither) {
@@ -100,16 +104,18 @@ TEST(LoadImage, StoresEachAnswerThatArrivesAndLeavesTheOthersAsTheyWere) {
   std::vector<std::string> asked;
   MenuStage stage(0);
   stage.world.system<Http>().setTransport(std::make_unique<Answers>(
-      std::map<std::string, HttpResult>{{at(kPromoPicturePath), ok(pngOf(30, 20))},
-                                        {at(kPromoLinkPath), ok(kOtherApp)},
-                                        {at(kPromoStatusPath),
-                                         {HttpFailure::status, 500, "", "http: the server answered with status 500"}}},
+      std::map<std::string, HttpResult>{
+          {at(kPromoPicturePath), ok(pngOf(30, 20))},
+          {at(kPromoLinkPath), ok(kOtherApp)},
+          {at(kPromoStatusPath),
+           {HttpFailure::status, 500, "", "http: the server answered with status 500"}}},
       &asked));
   stage.world.system<AppServices>().setPromotionServer(kServer);
   stage.run(0.5);
 
-  EXPECT_EQ(asked, (std::vector<std::string>{at(kPromoPicturePath) + " (picture)", at(kPromoLinkPath) + " (text)",
-                                             at(kPromoStatusPath) + " (text)"}));
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{at(kPromoPicturePath) + " (picture)", at(kPromoLinkPath) + " (text)",
+                                      at(kPromoStatusPath) + " (text)"}));
   const GameManager& g = GameManager::Instance();
   ASSERT_TRUE(g.texture);
   EXPECT_EQ(g.texture->width, 30);
@@ -129,8 +135,8 @@ TEST(LoadImage, OnlyADecodedPictureReachesTheGameStateNeverThePlaceholder) {
     GameManager::Instance().texture = Picture{2, 2, std::vector<std::uint8_t>(16, 9)};
     std::vector<std::string> asked;
     MenuStage stage(0);
-    stage.world.system<Http>().setTransport(
-        std::make_unique<Answers>(std::map<std::string, HttpResult>{{at(kPromoPicturePath), answer}}, &asked));
+    stage.world.system<Http>().setTransport(std::make_unique<Answers>(
+        std::map<std::string, HttpResult>{{at(kPromoPicturePath), answer}}, &asked));
     stage.world.system<AppServices>().setPromotionServer(kServer);
     stage.run(0.5);
     ASSERT_TRUE(GameManager::Instance().texture);
@@ -162,5 +168,6 @@ TEST(LoadImage, TextFromTheServerGoesIntoTheLogBoundedAndEscaped) {
   stage.run(0.5);
   EXPECT_EQ(GameManager::Instance().link, nasty) << "stored as it came; only the log is cleaned";
   EXPECT_TRUE(loggedWith(stage, "promotion link: \\xC3( not UTF-8, and a bell \\x07!!!"));
-  for (const auto& e : stage.events()) EXPECT_NO_THROW((void)nlohmann::json(e.fields).dump()) << "the trace stays JSON";
+  for (const auto& e : stage.events())
+    EXPECT_NO_THROW((void)nlohmann::json(e.fields).dump()) << "the trace stays JSON";
 }

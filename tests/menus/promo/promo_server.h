@@ -3,16 +3,15 @@
 // a free port in one of its modes, and stopped with the test: it also stops by itself when the
 // test process ends, since it serves until its stdin closes.
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -26,7 +25,8 @@ class PromoServer {
     ::setenv("no_proxy", "127.0.0.1", 1);
     int in[2], out[2];
     // Close-on-exec, so a second server never holds this one's stdin open.
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("promo server: no pipes");
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+      throw std::runtime_error("promo server: no pipes");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -45,7 +45,8 @@ class PromoServer {
     fromServer_ = out[0];
     if (spawned != 0) throw std::runtime_error("promo server: cannot start " DERRICK_PYTHON);
     url_ = readLine(10000);
-    if (url_.rfind("http://127.0.0.1:", 0) != 0) throw std::runtime_error("promo server: said '" + url_ + "'");
+    if (url_.rfind("http://127.0.0.1:", 0) != 0)
+      throw std::runtime_error("promo server: said '" + url_ + "'");
   }
   PromoServer(const PromoServer&) = delete;
   PromoServer& operator=(const PromoServer&) = delete;

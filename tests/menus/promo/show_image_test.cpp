@@ -93,7 +93,8 @@ TEST(ShowImage, NothingShowsUnlessStatusLinkAndPictureAreAllRight) {
       {"true", "https://other.example/a page", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.status.value_or("(none)") + " / " + c.link.value_or("(none)") + (c.picture ? "" : " / no picture"));
+    SCOPED_TRACE(c.status.value_or("(none)") + " / " + c.link.value_or("(none)") +
+                 (c.picture ? "" : " / no picture"));
     forgetPromotion();
     GameManager& g = GameManager::Instance();
     g.boolyesno = c.status;

@@ -206,7 +206,8 @@ TEST(App, ThePromotionServerIsASchemeAndAHostFromTheCommandLineOrTheEnvironment)
   EXPECT_EQ(run("wait 0.1\n", trace), 0);
   ::unsetenv("DERRICK_PROMO_SERVER");
   const std::string t = readFile(trace);
-  EXPECT_NE(t.find("promotion: not using the server that was given: it must not carry a user name"), std::string::npos)
+  EXPECT_NE(t.find("promotion: not using the server that was given: it must not carry a user name"),
+            std::string::npos)
       << t;
   EXPECT_EQ(t.find("secret"), std::string::npos) << "a refused setting is never echoed";
 }

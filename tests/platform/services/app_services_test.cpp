@@ -92,15 +92,24 @@ TEST(AppServices, APromotionServerIsASchemeAndAHostAndNothingMore) {
     bool accepted;
   };
   const Case cases[] = {
-      {"https://promo.example", true},      {"http://127.0.0.1:8080", true},
-      {"HTTPS://Promo.Example/", true},     {"http://[::1]:9000", true},
-      {"http://[::1]", true},               {"https://promo.example/api", false},
-      {"https://promo.example?id=7", false}, {"https://promo.example#x", false},
-      {"https://kid:pw@promo.example", false}, {"https://promo.example:", false},
-      {"https://promo.example:80a", false}, {"https://promo.example:123456", false},
-      {"http://[::1", false},               {"ftp://promo.example", false},
-      {"market://details?id=x", false},     {"promo.example", false},
-      {"https://", false},                  {"", false},
+      {"https://promo.example", true},
+      {"http://127.0.0.1:8080", true},
+      {"HTTPS://Promo.Example/", true},
+      {"http://[::1]:9000", true},
+      {"http://[::1]", true},
+      {"https://promo.example/api", false},
+      {"https://promo.example?id=7", false},
+      {"https://promo.example#x", false},
+      {"https://kid:pw@promo.example", false},
+      {"https://promo.example:", false},
+      {"https://promo.example:80a", false},
+      {"https://promo.example:123456", false},
+      {"http://[::1", false},
+      {"ftp://promo.example", false},
+      {"market://details?id=x", false},
+      {"promo.example", false},
+      {"https://", false},
+      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(whyServerRefused(c.server).empty(), c.accepted) << c.server;
 }

@@ -26,7 +26,9 @@ struct Script {
 };
 struct FakeTransport : HttpTransport {
   explicit FakeTransport(std::shared_ptr<Script> s) : script(std::move(s)) {}
-  void start(std::uint64_t id, const std::string& url, HttpBody) override { script->started.emplace_back(id, url); }
+  void start(std::uint64_t id, const std::string& url, HttpBody) override {
+    script->started.emplace_back(id, url);
+  }
   void cancel(std::uint64_t id) override { script->cancelled.push_back(id); }
   void poll(double, std::vector<std::pair<std::uint64_t, HttpResult>>& ended) override {
     ++script->polls;
@@ -56,9 +58,12 @@ TEST(Http, AnAddressThatIsNotHttpOrHttpsEndsAtOnceAndIsSentNowhere) {
     HttpFailure failure;
   };
   const Case cases[] = {
-      {"file:///etc/passwd", HttpFailure::refusedScheme}, {"javascript:alert(1)", HttpFailure::refusedScheme},
-      {"ftp://example.org/x", HttpFailure::refusedScheme}, {"", HttpFailure::refusedScheme},
-      {"http://", HttpFailure::badAddress},               {"https://a b/", HttpFailure::badAddress},
+      {"file:///etc/passwd", HttpFailure::refusedScheme},
+      {"javascript:alert(1)", HttpFailure::refusedScheme},
+      {"ftp://example.org/x", HttpFailure::refusedScheme},
+      {"", HttpFailure::refusedScheme},
+      {"http://", HttpFailure::badAddress},
+      {"https://a b/", HttpFailure::badAddress},
       {"http://caf\xC3\xA9.example/", HttpFailure::badAddress},
   };
   World w;
@@ -163,7 +168,8 @@ TEST(HttpOverCurl, SendsNoCookieNoStoredCredentialsAndOneFixedUserAgent) {
       std::filesystem::temp_directory_path() / ("derrick_http_home_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
   std::ofstream(home / ".netrc") << "machine 127.0.0.1 login child password secret\n";
-  std::filesystem::permissions(home / ".netrc", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(home / ".netrc",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const char* oldHome = std::getenv("HOME");
   const std::string keptHome = oldHome ? oldHome : "";
   ::setenv("HOME", home.c_str(), 1);

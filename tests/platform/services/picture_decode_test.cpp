@@ -18,7 +18,8 @@ std::string encoded(int w, int h, bool jpeg) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       auto* px = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-      px[0] = static_cast<std::uint8_t>(x * 40), px[1] = static_cast<std::uint8_t>(y * 40), px[2] = 200, px[3] = 255;
+      px[0] = static_cast<std::uint8_t>(x * 40), px[1] = static_cast<std::uint8_t>(y * 40), px[2] = 200,
+      px[3] = 255;
     }
   std::vector<char> buffer(4 << 20);
   SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
@@ -41,7 +42,7 @@ TEST(DecodePicture, APngComesOutAsRgbaRowsTopFirst) {
   ASSERT_TRUE(d.picture) << d.error;
   EXPECT_EQ(d.picture->width, 3);
   EXPECT_EQ(d.picture->height, 2);
-  const std::vector<std::uint8_t> want{0, 0, 200, 255, 40, 0, 200, 255, 80, 0, 200, 255,
+  const std::vector<std::uint8_t> want{0, 0,  200, 255, 40, 0,  200, 255, 80, 0,  200, 255,
                                        0, 40, 200, 255, 40, 40, 200, 255, 80, 40, 200, 255};
   EXPECT_EQ(d.picture->rgba, want);
 }

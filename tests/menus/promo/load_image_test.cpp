@@ -171,3 +171,25 @@ TEST(LoadImage, TextFromTheServerGoesIntoTheLogBoundedAndEscaped) {
   for (const auto& e : stage.events())
     EXPECT_NO_THROW((void)nlohmann::json(e.fields).dump()) << "the trace stays JSON";
 }
+
+TEST(LoadImage, LeavingTheMenuCancelsWhatIsStillOnItsWay) {
+  const PromotionCleared cleared;
+  struct Stalled : HttpTransport {
+    explicit Stalled(int* cancelled) : cancelled(cancelled) {}
+    void start(std::uint64_t, const std::string&, HttpBody) override {}
+    void cancel(std::uint64_t) override { ++*cancelled; }
+    void poll(double, std::vector<std::pair<std::uint64_t, HttpResult>>&) override {}
+    int* cancelled;
+  };
+  int cancelled = 0;
+  MenuStage stage(0);
+  stage.world.system<Http>().setTransport(std::make_unique<Stalled>(&cancelled));
+  stage.world.system<AppServices>().setPromotionServer(kServer);
+  stage.run(1);
+  EXPECT_EQ(stage.world.system<Http>().pending(), 3u);
+  stage.load(1);
+  EXPECT_EQ(stage.world.system<Http>().pending(), 0u);
+  EXPECT_EQ(cancelled, 3);
+  stage.run(1);
+  EXPECT_EQ(logsStartingWith(stage, "promotion "), 0) << "nothing answers for a fetcher that has gone";
+}

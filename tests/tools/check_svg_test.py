@@ -64,6 +64,9 @@ CASES = [
     ("opacity inside opacity", svg('<g opacity="0.5"><rect width="40" height="40" fill="#ffcc2e" opacity="0.5"/></g>'), "only the innermost"),
     ("opacity on a fill with a stroke", svg('<rect x="10" y="10" width="40" height="40" fill="#ffcc2e" stroke="#2b2541" stroke-width="4" opacity="0.5"/>'),
      "through the stroke's inner half"),
+    ("a faded straight line: its fill has no area", svg('<path d="M10 50 L90 50" stroke="#ffffff" stroke-width="6" stroke-linecap="round" opacity="0.6"/>'), None),
+    ("a shape with no fill given is pure black", svg('<polyline points="10,10 90,10 50,90" stroke="#2b2541" stroke-width="4" stroke-linejoin="round"/>'),
+     "gives no fill, so it is filled pure black"),
     ("a gleam: opacity on a fill alone", svg('<ellipse cx="30" cy="30" rx="10" ry="6" fill="#ffffff" opacity="0.45"/>'), None),
     # gradients
     ("a gradient on a turned shape", svg('<defs>' + LINEAR + '</defs><rect x="20" y="30" width="60" height="40" fill="url(#g)" transform="rotate(30 50 50)"/>'),

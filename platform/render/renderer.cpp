@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kMaxSide = 4096;  // the largest texture of one piece of a picture, in pixels
 constexpr long kMaxPixels = long(kMaxSide) * kMaxSide;  // the most pixels of one picture's raster
-constexpr float kRasterMargin = 0.1f;        // a raster runs this far past the picture's exact size
+constexpr float kRasterMargin = 0.05f;       // a raster runs this far past the picture's exact size
 constexpr float kEdgeBias = 0.005f;          // screen edges round outwards by this much (see lowEdge)
 constexpr int kMaxParticleSide = 512;        // particles are rasterised at most this long
 constexpr std::size_t kMaxBaked = 512;       // baked looks kept at most (software only)
@@ -109,8 +109,7 @@ struct Piece {
 // A picture drawn at one size. Wider or taller than a texture may be, it goes in pieces.
 struct Raster {
   std::vector<Piece> pieces;
-  int width = 0, height = 0;  // pixels of the whole
-  float ppu = 0;              // sprites: pixels per unit it was made for
+  float ppu = 0;  // sprites: pixels per unit it was made for
   void clear() {
     for (Piece& piece : pieces) {
       if (piece.sheet.texture) SDL_DestroyTexture(piece.sheet.texture);
@@ -395,7 +394,6 @@ const Raster* Renderer::State::particleRaster(Picture& p, const std::string& pat
 bool Renderer::State::rasterise(Picture& p, const std::string& path, int width, int height, Raster& out) {
   const int columns = (width + pieceSide - 1) / pieceSide, rows = (height + pieceSide - 1) / pieceSide;
   auto cut = [](int k, int of, int total) { return static_cast<int>(static_cast<long>(k) * total / of); };
-  out.width = width, out.height = height;
   for (int j = 0; j < rows; ++j) {
     for (int i = 0; i < columns; ++i) {
       const int x0 = cut(i, columns, width), x1 = cut(i + 1, columns, width);
@@ -636,9 +634,10 @@ bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet&
   if (std::fabs(m.d) <= 1e-4f * lenX && std::fabs(m.b) <= 1e-4f * lenY) {  // upright, maybe mirrored
     const SDL_Rect to = edges(m.apply(p.x0, p.y0), m.apply(p.x1, p.y1));
     if (to.w < 1 || to.h < 1) return true;
-    const bool flipX = m.a<0, flipY = m.e> 0;
-    const bool fits = !flipX && !flipY && to.w <= sheet.width && to.w >= sheet.width - 2 &&
-                      to.h <= sheet.height && to.h >= sheet.height - 2;
+    const bool flipX = m.a < 0;  // the object's x runs leftwards on screen
+    const bool flipY = m.e > 0;  // its y runs downwards
+    const bool fits = !flipX && !flipY && to.w <= sheet.width && to.w >= sheet.width - 1 &&
+                      to.h <= sheet.height && to.h >= sheet.height - 1;
     const SDL_Rect from = fits ? SDL_Rect{0, 0, to.w, to.h} : sheet.all();
     // SDL's software renderer scales, mirrors and tints a copy slowly; a look that holds still
     // is baked once and then goes as a plain copy.

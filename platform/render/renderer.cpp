@@ -598,14 +598,9 @@ void Renderer::State::drawSprite(const Sprite& s) {
     // Each piece as a whole picture of its own; they meet as tiles do.
     bool copied = true;
     for (const Piece& piece : pic.sprite.pieces) {
-      const Patch part{p.x0 + (p.x1 - p.x0) * piece.u0,
-                       p.x0 + (p.x1 - p.x0) * piece.u1,
-                       p.y0 + (p.y1 - p.y0) * piece.v0,
-                       p.y0 + (p.y1 - p.y0) * piece.v1,
-                       0,
-                       1,
-                       0,
-                       1};
+      Patch part = p;  // the piece's share of the sprite's rectangle
+      part.x0 = p.x0 + (p.x1 - p.x0) * piece.u0, part.x1 = p.x0 + (p.x1 - p.x0) * piece.u1;
+      part.y0 = p.y0 + (p.y1 - p.y0) * piece.v0, part.y1 = p.y0 + (p.y1 - p.y0) * piece.v1;
       if (!(copied = copyWhole(m, part, piece.sheet, color, piece.pixels))) break;  // skewed: only the first
     }
     if (copied) return;

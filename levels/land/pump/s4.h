@@ -13,6 +13,9 @@ namespace derrick {
 
 class s4 : public Controller {
  public:
+  const MethodTable& methods() const override;
+  static std::vector<std::string_view> needs();
+
   void digRod();
   void backPos();
   void showValve();
@@ -22,9 +25,6 @@ class s4 : public Controller {
   void tankerRenter();
   void shwNext();
   void next();
-
-  const MethodTable& methods() const override;
-  static std::vector<std::string_view> needs();
 
   // Valve taps so far: 0, 1 after the first, 2 after the second.
   int btnTap = 0;

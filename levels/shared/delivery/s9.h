@@ -12,6 +12,9 @@ namespace derrick {
 
 class s9 : public Controller {
  public:
+  const MethodTable& methods() const override;
+  static std::vector<std::string_view> needs();
+
   void camChild();
   void camPosM();
   void Btn();
@@ -24,9 +27,6 @@ class s9 : public Controller {
   // The engine's sound off; the level's own steps never call it.
   void stopTanker();
   void next();
-
-  const MethodTable& methods() const override;
-  static std::vector<std::string_view> needs();
 
  protected:
   void begin() override;

@@ -15,6 +15,9 @@ namespace derrick {
 
 class s7 : public Controller {
  public:
+  const MethodTable& methods() const override;
+  static std::vector<std::string_view> needs();
+
   void stopTanker();
   void shwBtns();
   void valveBtn(int num);
@@ -25,9 +28,6 @@ class s7 : public Controller {
   Routine tankFilling();
   // A blinking cycle for "light" that the scene may start; the level's own steps never do.
   Routine lightOn();
-
-  const MethodTable& methods() const override;
-  static std::vector<std::string_view> needs();
 
   // The tank's oil is sized in the sprite toolkit's pixels: 413 wide, filled up to 545 high.
   static constexpr int kOilWidth = 413;

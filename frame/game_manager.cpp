@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/player.h"
+#include "platform/core/inspectors.h"
 
 namespace derrick {
 

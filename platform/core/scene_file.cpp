@@ -236,6 +236,7 @@ SceneDef parseSceneFile(const std::filesystem::path& file, const std::filesystem
 }
 
 void buildScene(World& world, const SceneDef& scene) {
+  world.setSceneFile(scene.file);
   Builder b{world, scene, {}, {}};
   for (const ObjectDef& def : scene.objects) b.build(def, nullptr);
   b.resolve();

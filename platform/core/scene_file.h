@@ -60,6 +60,7 @@ SceneDef parseSceneFile(const std::filesystem::path& file, const std::filesystem
 SceneDef parseSceneText(const std::string& text, const LoadContext& context);
 
 // Creates the scene's objects in the world, resolves references, then wakes every component.
+// From then on the world's messages name the scene by its file.
 void buildScene(World& world, const SceneDef& scene);
 
 // The game states its scenes where it defines them:

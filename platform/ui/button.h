@@ -2,7 +2,8 @@
 // Button: a tappable object. The scene file binds its press (finger down) to a method of a
 // target object and, where needed, its release (finger up) to another; a non-zero argument is
 // passed to the press method. Touches arrive through the object's collider, so a button whose
-// collider is off does not react either.
+// collider is off does not react either. A press or release that no component of the target
+// answers is a scene-data fault (see World::deliver).
 
 #include <string>
 
@@ -26,7 +27,7 @@ class Button : public Component {
   void touchUp(const Touch&) override;
 
  private:
-  SceneObject* receiver() const;
+  [[nodiscard]] SceneObject& receiver() const;
 };
 
 }  // namespace derrick

@@ -32,8 +32,8 @@ class Gesture {
 
   const Finger* finger_;
   Kind kind_;
-  Vec3 from_{};   // scene point of the touch-down
-  Vec3 delta_{};  // a drag's way, in scene units
+  Vec3 from_{};     // scene point of the touch-down
+  Vec3 delta_{};    // a drag's way, in scene units
   int frames_ = 0;  // a hold's frames, or a drag's steps
   ObjectRef held_{};
   std::function<bool()> until_{};
@@ -74,7 +74,8 @@ class Finger {
   [[nodiscard]] Gesture release() const;
   // Down on o's collider centre, then `steps` moves in a straight line by `delta` (scene units),
   // one a frame, then up. The finger lifts early when o is gone or `until` holds.
-  [[nodiscard]] Gesture drag(const SceneObject& o, Vec3 delta, int steps, std::function<bool()> until = {}) const;
+  [[nodiscard]] Gesture drag(const SceneObject& o, Vec3 delta, int steps,
+                             std::function<bool()> until = {}) const;
 
   [[nodiscard]] World& world() const { return world_; }
   [[nodiscard]] int id() const { return id_; }

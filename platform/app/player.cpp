@@ -21,7 +21,11 @@ constexpr int kFinger = 0;
 }  // namespace
 
 Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
-    : engine_(engine), world_(engine.world()), finger_(engine.world(), kFinger), commands_(std::move(commands)), dt_(dt) {
+    : engine_(engine),
+      world_(engine.world()),
+      finger_(engine.world(), kFinger),
+      commands_(std::move(commands)),
+      dt_(dt) {
   world_.onLog = [this](std::string_view text) {
     if (!awaitedLog_.empty() && text == awaitedLog_) logSeen_ = true;
   };

@@ -50,6 +50,8 @@ class Component {
   [[nodiscard]] virtual const MethodTable& methods() const;
 
   [[nodiscard]] SceneObject& object() const { return *object_; }
+  // Added to an object; a scene file's prototype of a component is not.
+  [[nodiscard]] bool attached() const { return object_ != nullptr; }
   [[nodiscard]] World& world() const;
   // One of this component's object-reference fields, resolved loudly, the same way everywhere:
   // a field that names no object, or whose object is gone, is a scene-data fault naming the

@@ -206,11 +206,13 @@ SceneObject& Component::field(const ObjectRef& ref) const {
   if (const ComponentType* t = ComponentRegistry::byType(typeid(*this))) {
     type = t->name;
     for (const FieldInfo& f : t->fields)
-      if (f.kind == FieldKind::Object && f.address(const_cast<Component&>(*this)) == &ref) which = "its field '" + f.name + "'";
+      if (f.kind == FieldKind::Object && f.address(const_cast<Component&>(*this)) == &ref)
+        which = "its field '" + f.name + "'";
   }
   w.dataFault(w.sceneName() + ": " + type + " on '" + object_->name() + "': " + which +
-              (ref.empty() ? " names no object: set it to the name of an object of this scene"
-                           : " names an object that is gone: keep that object in the scene while it is used"));
+              (ref.empty()
+                   ? " names no object: set it to the name of an object of this scene"
+                   : " names an object that is gone: keep that object in the scene while it is used"));
   return w.standIn();
 }
 

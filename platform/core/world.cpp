@@ -144,9 +144,8 @@ bool World::deliver(SceneObject& target, std::string_view method, std::optional<
                     std::string_view callerKind, std::string_view callerName) {
   if (send(target, method, argument) || target.destroyed_ || isStandIn(target)) return true;
   const std::string m(method);
-  dataFault(sceneName() + ": the " + std::string(callerKind) + " '" + std::string(callerName) + "' calls '" + m +
-            "' on '" + target.name_ +
-            "', and no component there answers it: add '" + m +
+  dataFault(sceneName() + ": the " + std::string(callerKind) + " '" + std::string(callerName) + "' calls '" +
+            m + "' on '" + target.name_ + "', and no component there answers it: add '" + m +
             "' to the methods() of one of its components, or mend the name");
   return false;
 }

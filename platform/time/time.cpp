@@ -72,7 +72,8 @@ void Timers::invoke(Component& target, std::string_view method, float seconds) {
   if (!m) {
     const std::string m(method);
     world_.dataFault(world_.sceneName() + ": the timed call '" + m + "' on '" + target.object().name() +
-                     "' finds no such method on its component: add '" + m + "' to its methods(), or mend the name");
+                     "' finds no such method on its component: add '" + m +
+                     "' to its methods(), or mend the name");
     return;
   }
   const Clock& clock = world_.clock();

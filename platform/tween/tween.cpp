@@ -168,7 +168,8 @@ void Tweens::advance() {
     std::optional<int> params = e->args.oncompleteparams;
     callName_.assign(e->args.oncomplete);
     // From here on the entry may move or end: the call can issue, stop or destroy anything.
-    if (SceneObject* target = world_.resolve(targetRef)) world_.deliver(*target, callName_, params, "tween of", o->name());
+    if (SceneObject* target = world_.resolve(targetRef))
+      world_.deliver(*target, callName_, params, "tween of", o->name());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "levels/land/holes/s1.h"
 
+#include "frame/class_values.h"
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/game_manager.h"
 #include "levels/collision_script.h"
@@ -13,6 +14,7 @@ namespace derrick {
 float s1::positionSet = 0;
 float s1::nailPosX = 0;
 float s1::hammerPosX = 0;
+const ClassValues s1Values{s1::positionSet, s1::nailPosX, s1::hammerPosX};
 
 namespace {
 GameManager& gm() { return GameManager::Instance(); }
@@ -173,7 +175,7 @@ void s1::holeSection() {
     positionSet -= 2.45f;
     log("end diging");
     log("da kong wangche +Tips");
-    if (SceneObject* tips = world().resolve(TipsPanel)) tips->setActive(true);
+    field(TipsPanel).setActive(true);
     hostShell("ShowWin");
   }
   stop("drilling");
@@ -298,7 +300,7 @@ void s1::nailSection() {
   }
   log("dead end2");
   log("Tips");
-  if (SceneObject* tips = world().resolve(TipsPanel)) tips->setActive(true);
+  field(TipsPanel).setActive(true);
   hostShell("ShowWin");
   stopTweens("hammer");
   stopTweens(nail);
@@ -440,8 +442,8 @@ Routine s1::showFreq() {
     co_return;
   }
   log("check finish");
-  if (SceneObject* land = world().resolve(landFreq)) land->setActive(false);
-  if (SceneObject* van = world().resolve(vanFreqCheck)) van->setActive(true);
+  field(landFreq).setActive(false);
+  field(vanFreqCheck).setActive(true);
   startRoutine(*this, vanFreq());
   startRoutine(*this, signalFinal());
   startRoutine(*this, CamZoomOut());
@@ -514,7 +516,7 @@ Routine s1::CamZoomOut() {
   scaleTo("next", {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutElastic});
 }
 
-void s1::next() { loadScene(3); }
+void s1::next() { loadScene(SceneIndex::site); }
 
 DERRICK_COMPONENT(s1)
 

@@ -94,6 +94,15 @@ Gesture Finger::drag(const SceneObject& o, Vec3 delta, int steps, std::function<
   return g;
 }
 
+Gesture Finger::move(Vec3 from, Vec3 delta, int steps, std::function<bool()> until) const {
+  Gesture g(*this, Gesture::Kind::move);
+  g.from_ = from;
+  g.delta_ = delta;
+  g.frames_ = std::max(1, steps);
+  g.until_ = std::move(until);
+  return g;
+}
+
 bool Gesture::next() {
   Input& input = finger_->world().system<Input>();
   const int id = finger_->id();
@@ -129,6 +138,12 @@ bool Gesture::next() {
       }
       input.fingerUp(id);
       lifting_ = true;
+      return true;
+    }
+    case Kind::move: {
+      if (step >= frames_ || (until_ && until_())) return false;
+      const float k = static_cast<float>(step + 1) / static_cast<float>(frames_);
+      input.fingerMove(id, finger_->toScreen(from_ + delta_ * k));
       return true;
     }
   }

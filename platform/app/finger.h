@@ -27,7 +27,7 @@ class Gesture {
 
  private:
   friend class Finger;
-  enum class Kind { tap, press, hold, release, drag };
+  enum class Kind { tap, press, hold, release, drag, move };
   Gesture(const Finger& finger, Kind kind) : finger_(&finger), kind_(kind) {}
 
   const Finger* finger_;
@@ -76,6 +76,9 @@ class Finger {
   // one a frame, then up. The finger lifts early when o is gone or `until` holds.
   [[nodiscard]] Gesture drag(const SceneObject& o, Vec3 delta, int steps,
                              std::function<bool()> until = {}) const;
+  // A finger that is down at the scene point `from` moves by `delta` in `steps`, one a frame, and
+  // stays down; it stops early when `until` holds.
+  [[nodiscard]] Gesture move(Vec3 from, Vec3 delta, int steps, std::function<bool()> until = {}) const;
 
   [[nodiscard]] World& world() const { return world_; }
   [[nodiscard]] int id() const { return id_; }

@@ -266,6 +266,13 @@ void SceneTable::set(int index, std::filesystem::path file, std::string label) {
   parsed_.erase(index);
 }
 
+bool SceneTable::built(int index) const {
+  auto entry = files_.find(index);
+  if (entry == files_.end()) return false;
+  const std::filesystem::path& file = entry->second.file;
+  return std::filesystem::exists(file.is_absolute() ? file : dataDir_ / file);
+}
+
 std::vector<int> SceneTable::indices() const {
   std::vector<int> out;
   for (const auto& [index, file] : files_) out.push_back(index);

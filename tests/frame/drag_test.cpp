@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/clips.h"
-#include "tests/frame/frame_steps.h"
-#include "platform/input/input.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::step;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/class_values.h"
 #include "frame/controller.h"
 #include "frame/game_manager.h"
 #include "platform/app/engine.h"
@@ -108,8 +107,6 @@ TEST_F(CollisionScriptTest, MethodsOfTheBranchesAnswerByNameAndAsTimedCalls) {
 namespace {
 struct InTheOtherLevel : CollisionScriptTest {
   InTheOtherLevel() : CollisionScriptTest(true) {}
-  ClassValues::Snapshot saved;
-  ~InTheOtherLevel() override { saved.restore(); }
   SceneObject& spot(const char* name) {
     SceneObject& o = w.create(name);
     o.add<BoxCollider>().isTrigger = true;

@@ -10,7 +10,7 @@
 #include "platform/render/particles.h"
 #include "platform/services/host_shell.h"
 #include "platform/tween/tween.h"
-#include "tests/menus/menu_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 
@@ -24,8 +24,8 @@ struct MainMenuTest : ::testing::Test {
     return true;
   }
   bool fresh = freshRun();
-  derrick::testing::MenuStage stage{0};
-  SceneObject& o(std::string_view name) { return stage.object(name); }
+  derrick::testing::ScenePlay stage{0};
+  SceneObject& o(std::string_view name) { return stage.get(name); }
   void confirmNotice() {
     stage.run(2.5);  // the intro is over
     stage.tap("privacyOk");

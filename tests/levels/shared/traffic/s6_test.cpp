@@ -10,10 +10,10 @@
 #include "frame/game_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/sprite.h"
-#include "tests/levels/level_play.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::LevelPlay;
+using derrick::testing::ScenePlay;
 
 namespace {
 
@@ -27,15 +27,15 @@ const Vec3 kUpper{-4.7f, -1.18f, 1}, kLower{-4.7f, -2.18f, 1};
 
 // Below the first upper-lane car once the second lower-lane car has passed, back up before the
 // third comes.
-void steerThroughTraffic(LevelPlay& p) {
+void steerThroughTraffic(ScenePlay& p) {
   p.runUntil(19.5);
   p.tap("DownBtn");
   p.runUntil(23.1);
   p.tap("UpBtn");
 }
 
-int carsOnTheRoad(LevelPlay& p) {
-  SceneObject* cars = p.w.tryFind("cars");
+int carsOnTheRoad(ScenePlay& p) {
+  SceneObject* cars = p.world.tryFind("cars");
   return cars ? static_cast<int>(cars->children().size()) : 0;
 }
 
@@ -47,7 +47,7 @@ TEST(s6, BothRoadsShowThePictureTheRouteChose) {
   for (bool seaRoute : {false, true}) {
     SCOPED_TRACE(seaRoute ? "after the sea route" : "on the land route");
     game.wrenchCheck = seaRoute;
-    LevelPlay p(kTraffic);
+    ScenePlay p(kTraffic);
     p.frames(1);
     const std::string picture =
         seaRoute ? "levels/shared/traffic/road2.svg" : "levels/shared/traffic/s7/road.svg";
@@ -62,15 +62,15 @@ TEST(s6, BothRoadsShowThePictureTheRouteChose) {
 
 TEST(s6, TheRoutinesMakeMoreAndMoreCarsNamedByCountersOfTheWholeRun) {
   const int lower = s6::car1Count, upper = s6::car2Count;
-  LevelPlay p(kTraffic);
-  Timers& timers = p.w.system<Timers>();
+  ScenePlay p(kTraffic);
+  Timers& timers = p.world.system<Timers>();
   p.frames(1);
   EXPECT_EQ(timers.liveRoutines(), 2u) << "one Car1 and one Car2";
   p.runUntil(0.45);
   EXPECT_EQ(s6::car1Count, lower);
   p.runUntil(0.55);
   const std::string first = "car" + std::to_string(lower + 1);
-  ASSERT_NE(p.w.tryFind(first), nullptr) << "the first lower-lane car comes at 0.5 s";
+  ASSERT_NE(p.world.tryFind(first), nullptr) << "the first lower-lane car comes at 0.5 s";
   EXPECT_EQ(p.get(first).parent(), &p.get("cars"));
   EXPECT_EQ(p.get(first).tag(), "cars");
   p.runUntil(8.6);
@@ -78,7 +78,7 @@ TEST(s6, TheRoutinesMakeMoreAndMoreCarsNamedByCountersOfTheWholeRun) {
   p.runUntil(14.9);
   EXPECT_EQ(s6::car2Count, upper);
   p.runUntil(15.1);
-  EXPECT_NE(p.w.tryFind("car_" + std::to_string(upper + 1)), nullptr)
+  EXPECT_NE(p.world.tryFind("car_" + std::to_string(upper + 1)), nullptr)
       << "the first upper-lane car comes at 15 s";
   EXPECT_EQ(s6::car1Count, lower + 2);
   p.runUntil(18.1);
@@ -87,11 +87,11 @@ TEST(s6, TheRoutinesMakeMoreAndMoreCarsNamedByCountersOfTheWholeRun) {
 
 TEST(s6, TheLaneButtonsWorkFromTheEndOfThePanelsSlideAndOnlyMoveTheTanker) {
   s6::car1Count = s6::car2Count = 0;  // as at the start of the game: no upper-lane car made yet
-  LevelPlay p(kTraffic);
+  ScenePlay p(kTraffic);
   p.runUntil(3);
   const Vec3 arriving = p.get("tanker").localPosition();
   p.tap("DownBtn");
-  EXPECT_FALSE(p.reachable("DownBtn"));
+  EXPECT_FALSE(p.tappable("DownBtn"));
   EXPECT_NE(p.get("tanker").localPosition(), kLower) << "the buttons are off while the tanker arrives";
   EXPECT_NE(p.get("tanker").localPosition(), arriving) << "it is still driving in";
   p.runUntil(kDriving);
@@ -107,7 +107,7 @@ TEST(s6, TheLaneButtonsWorkFromTheEndOfThePanelsSlideAndOnlyMoveTheTanker) {
 }
 
 TEST(s6, TheLaneButtonsSwitchTheNewestUpperLaneCarsCollider) {
-  LevelPlay p(kTraffic);
+  ScenePlay p(kTraffic);
   p.runUntil(15.1);
   BoxCollider& box = p.get("car_" + std::to_string(s6::car2Count)).get<BoxCollider>();
   ASSERT_TRUE(box.enabled());
@@ -118,16 +118,16 @@ TEST(s6, TheLaneButtonsSwitchTheNewestUpperLaneCarsCollider) {
 }
 
 TEST(s6, ACarMeetingTheTankerEndsTheDriveClearsTheRoadAndLeavesOnlyReplay) {
-  LevelPlay p(kTraffic);
+  ScenePlay p(kTraffic);
   p.runUntil(20);
   const std::string hitter = "car_" + std::to_string(s6::car2Count);
-  ASSERT_NE(p.w.tryFind(hitter), nullptr);
+  ASSERT_NE(p.world.tryFind(hitter), nullptr);
   ASSERT_GT(carsOnTheRoad(p), 1);
   p.runUntil(kCrashed);  // nobody steered
   EXPECT_EQ(p.trace.count(R"(log {"text":"end*******"})"), 1);
-  EXPECT_EQ(p.w.tryFind(hitter), nullptr);
-  EXPECT_EQ(p.w.tryFind("cars"), nullptr) << "every car goes with the group";
-  EXPECT_EQ(p.w.system<Timers>().liveRoutines(), 0u) << "no more cars come";
+  EXPECT_EQ(p.world.tryFind(hitter), nullptr);
+  EXPECT_EQ(p.world.tryFind("cars"), nullptr) << "every car goes with the group";
+  EXPECT_EQ(p.world.system<Timers>().liveRoutines(), 0u) << "no more cars come";
   EXPECT_FALSE(p.get("UpBtn").get<Button>().tapEnabled);
   EXPECT_FALSE(p.get("DownBtn").get<Button>().tapEnabled);
   EXPECT_FALSE(p.get("traffic").get<AudioSource>().isPlaying());
@@ -139,20 +139,20 @@ TEST(s6, ACarMeetingTheTankerEndsTheDriveClearsTheRoadAndLeavesOnlyReplay) {
   p.run(10);  // past the camera's planned arrival, which never comes
   EXPECT_EQ(p.get("Main Camera").position(), halted);
   EXPECT_EQ(p.trace.count(R"(sound {"name":"endtask"})"), 0);
-  EXPECT_TRUE(p.reachable("replay"));
-  EXPECT_FALSE(p.reachable("next"));
+  EXPECT_TRUE(p.tappable("replay"));
+  EXPECT_FALSE(p.tappable("next"));
 }
 
 TEST(s6, DodgingTheTrafficReachesTheDepotWhereOnlyNextIsOffered) {
-  LevelPlay p(kTraffic);
+  ScenePlay p(kTraffic);
   steerThroughTraffic(p);
   p.runUntil(25.9);
   EXPECT_GT(carsOnTheRoad(p), 0);
-  EXPECT_TRUE(p.reachable("UpBtn"));
+  EXPECT_TRUE(p.tappable("UpBtn"));
   p.runUntil(26.2);
   EXPECT_EQ(p.trace.count(R"(log {"text":"end*******"})"), 0);
-  EXPECT_EQ(p.w.tryFind("cars"), nullptr) << "the arrival clears the road";
-  EXPECT_EQ(p.w.system<Timers>().liveRoutines(), 0u);
+  EXPECT_EQ(p.world.tryFind("cars"), nullptr) << "the arrival clears the road";
+  EXPECT_EQ(p.world.system<Timers>().liveRoutines(), 0u);
   EXPECT_FALSE(p.get("UpBtn").get<Button>().tapEnabled);
   EXPECT_FALSE(p.get("traffic").get<AudioSource>().isPlaying());
   EXPECT_FALSE(p.get("cranesound").get<AudioSource>().isPlaying());
@@ -160,17 +160,17 @@ TEST(s6, DodgingTheTrafficReachesTheDepotWhereOnlyNextIsOffered) {
   EXPECT_EQ(p.get("controller").localPosition().xy(), (Vec2{0, -5.02f}));
   EXPECT_EQ(p.get("next").localScale().x, 0.8f);
   EXPECT_EQ(p.trace.count(R"(sound {"name":"endtask"})"), 1);
-  EXPECT_FALSE(p.reachable("replay"));
-  ASSERT_TRUE(p.reachable("next"));
-  p.w.system<Input>().fingerDown(0, p.screenOf("next"));
-  p.engine.stepUntilFrameEnd(LevelPlay::kDt);  // scene 8 is another level's: not loaded here
-  EXPECT_EQ(p.w.pendingScene(), 8);
+  EXPECT_FALSE(p.tappable("replay"));
+  ASSERT_TRUE(p.tappable("next"));
+  p.world.system<Input>().fingerDown(0, p.screenOf("next"));
+  p.engine.stepUntilFrameEnd(ScenePlay::kDt);  // scene 8 is another level's: not loaded here
+  EXPECT_EQ(p.world.pendingScene(), 8);
 }
 
 TEST(s6, AReplayStartsAfreshButKeepsTheGameStateAndTheCarCounters) {
   GameManager& game = GameManager::Instance();
   game.colCount = 5;
-  LevelPlay p(kTraffic);
+  ScenePlay p(kTraffic);
   p.runUntil(kCrashed);
   ASSERT_EQ(p.trace.count(R"(log {"text":"end*******"})"), 1);
   const int lower = s6::car1Count, upper = s6::car2Count;
@@ -182,15 +182,15 @@ TEST(s6, AReplayStartsAfreshButKeepsTheGameStateAndTheCarCounters) {
   EXPECT_EQ(game.colCount, 5);
   EXPECT_EQ(p.get("replay").localScale().x, 0.0f);
   // The newest upper-lane car's name is taken, but no such car is on this road yet.
-  const double start = p.w.clock().time;
+  const double start = p.world.clock().time;
   p.runUntil(start + kDriving);
-  ASSERT_EQ(p.w.tryFind("car_" + std::to_string(upper)), nullptr);
+  ASSERT_EQ(p.world.tryFind("car_" + std::to_string(upper)), nullptr);
   p.tap("DownBtn");
   EXPECT_EQ(p.get("tanker").localPosition(), kLower);
   p.tap("UpBtn");
   EXPECT_EQ(p.get("tanker").localPosition(), kUpper);
   EXPECT_EQ(s6::car2Count, upper);
-  EXPECT_NE(p.w.tryFind("car" + std::to_string(lower + 1)), nullptr) << "the numbering goes on";
+  EXPECT_NE(p.world.tryFind("car" + std::to_string(lower + 1)), nullptr) << "the numbering goes on";
   EXPECT_TRUE(isTweening(p.get("Main Camera"), TweenKind::move));
   game.colCount = 0;
 }

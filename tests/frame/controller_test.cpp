@@ -77,7 +77,8 @@ TEST(Controller, ACompletionItsMethodsDoNotAnswerFailsAtTheStepThatIssuesIt) {
     FAIL() << "the mistyped completion went unnoticed";
   } catch (const SceneDataError& e) {
     const std::string message = e.what();
-    for (const char* part : {"levels/land/probe/scene.json", "Mistyped on 'controller'", "'boxArived'", "methods()"})
+    for (const char* part :
+         {"levels/land/probe/scene.json", "Mistyped on 'controller'", "'boxArived'", "methods()"})
       EXPECT_NE(message.find(part), std::string::npos) << message;
   }
 }

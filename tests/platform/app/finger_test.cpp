@@ -48,33 +48,38 @@ struct FingerTest : ::testing::Test, Stage {};
 TEST(Finger, ATappableButtonIsOnItsTapsInsideThePictureAndNotCovered) {
   struct Case {
     const char* what;
-    void (*change)(World&, SceneObject&);
-    bool tappable;
+    Vec3 at{};
+    float scale = 1;
+    bool tapOn = true, colliderOn = true, active = true, covered = false;
+    bool tappable = true;
   };
   const Case cases[] = {
-      {"as it is", [](World&, SceneObject&) {}, true},
-      {"tap handling off", [](World&, SceneObject& b) { b.get<Button>().setTapEnabled(false); }, false},
-      {"collider off", [](World&, SceneObject& b) { b.get<BoxCollider>().setEnabled(false); }, false},
-      {"inactive", [](World&, SceneObject& b) { b.setActive(false); }, false},
-      {"grown to nothing", [](World&, SceneObject& b) { b.setLocalScale({0, 0, 1}); }, false},
-      {"off the right edge", [](World&, SceneObject& b) { b.setPosition({5.5f, 0, 0}); }, false},
-      {"below the picture", [](World&, SceneObject& b) { b.setPosition({0, -3.5f, 0}); }, false},
-      {"just inside the corner", [](World&, SceneObject& b) { b.setPosition({4.7f, 3.1f, 0}); }, true},
-      {"under a panel that takes touches",
-       [](World& w, SceneObject&) {
-         SceneObject& panel = w.create("panel");
-         panel.setPosition({0, 0, -1});
-         panel.add<BoxCollider>().size = {4, 4};
-         panel.add<Button>();
-       },
-       false},
+      {.what = "as it is"},
+      {.what = "tap handling off", .tapOn = false, .tappable = false},
+      {.what = "collider off", .colliderOn = false, .tappable = false},
+      {.what = "inactive", .active = false, .tappable = false},
+      {.what = "grown to nothing", .scale = 0, .tappable = false},
+      {.what = "off the right edge", .at = {5.5f, 0, 0}, .tappable = false},
+      {.what = "below the picture", .at = {0, -3.5f, 0}, .tappable = false},
+      {.what = "just inside the corner", .at = {4.7f, 3.1f, 0}},
+      {.what = "under a panel that takes touches", .covered = true, .tappable = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Stage fresh;
-    c.change(fresh.w, fresh.button);
-    fresh.engine.step(1.0f / 60);
-    EXPECT_EQ(fresh.finger.tappable(fresh.button), c.tappable);
+    Stage s;
+    s.button.setPosition(c.at);
+    s.button.setLocalScale({c.scale, c.scale, 1});
+    s.button.get<Button>().setTapEnabled(c.tapOn);
+    s.button.get<BoxCollider>().setEnabled(c.colliderOn);
+    s.button.setActive(c.active);
+    if (c.covered) {
+      SceneObject& panel = s.w.create("panel");
+      panel.setPosition({0, 0, -1});
+      panel.add<BoxCollider>().size = {4, 4};
+      panel.add<Button>();
+    }
+    s.engine.step(1.0f / 60);
+    EXPECT_EQ(s.finger.tappable(s.button), c.tappable);
   }
 }
 
@@ -106,9 +111,17 @@ TEST(Script, WaitforTappableWaitsForAButtonStillOffScreen) {
   auto play = [&](const std::string& script) {
     std::ofstream((dir / "script.txt").string()) << script;
     const std::string trace = (dir / "trace.jsonl").string();
-    std::vector<std::string> args{"derrick",  "--headless", "--strict", "--scene-file", "0=" + scene,
-                                  "--script", (dir / "script.txt").string(), "--trace", trace,
-                                  "--prefs", (dir / "prefs.json").string()};
+    std::vector<std::string> args{"derrick",
+                                  "--headless",
+                                  "--strict",
+                                  "--scene-file",
+                                  "0=" + scene,
+                                  "--script",
+                                  (dir / "script.txt").string(),
+                                  "--trace",
+                                  trace,
+                                  "--prefs",
+                                  (dir / "prefs.json").string()};
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     const int status = runApp(static_cast<int>(argv.size()), argv.data());

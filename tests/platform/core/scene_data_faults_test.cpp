@@ -82,14 +82,19 @@ TEST_F(Faults, ACallByNameThatNobodyAnswersNamesTheFileTheObjectAndTheMethod) {
     std::vector<std::string> said;
   };
   const std::vector<Case> cases = {
-      {"a tap", [](Faults& f) { tapOn(f.at("knob")); }, {kFile, "button 'knob'", "'knwon'", "on 'level'", "methods()"}},
+      {"a tap",
+       [](Faults& f) { tapOn(f.at("knob")); },
+       {kFile, "button 'knob'", "'knwon'", "on 'level'", "methods()"}},
       {"a tween completion",
        [](Faults& f) {
-         moveTo(f.at("door"), {.x = 1, .time = 0.01f, .oncomplete = "opened", .oncompletetarget = f.at("level").ref()});
+         moveTo(f.at("door"),
+                {.x = 1, .time = 0.01f, .oncomplete = "opened", .oncompletetarget = f.at("level").ref()});
          f.engine.step(0.1f);
        },
        {kFile, "tween of 'door'", "'opened'", "on 'level'"}},
-      {"a timed call", [](Faults& f) { invoke(f.level(), "later", 1); }, {kFile, "timed call 'later'", "'level'", "methods()"}},
+      {"a timed call",
+       [](Faults& f) { invoke(f.level(), "later", 1); },
+       {kFile, "timed call 'later'", "'level'", "methods()"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,7 +126,9 @@ TEST_F(Faults, MissingObjectsComponentsAndFieldsSayWhatToDo) {
     std::vector<std::string> said;
   };
   const std::vector<Case> cases = {
-      {"a missing object", [](Faults& f) { (void)f.w.find("lid"); }, {kFile, "'lid'", "add it to the scene file"}},
+      {"a missing object",
+       [](Faults& f) { (void)f.w.find("lid"); },
+       {kFile, "'lid'", "add it to the scene file"}},
       {"a missing component",
        [](Faults& f) { (void)f.at("door").get<Sprite>(); },
        {kFile, "'door' has no Sprite", "add one to it in the scene file"}},

@@ -29,7 +29,7 @@ bool allTyresTurning(ScenePlay& s) {
 }  // namespace
 
 TEST(s15_final, TheConvoyStopsForTheButtonsAndDrivesOnOnlyOnceReplayHasSlidIn) {
-  ScenePlay s(16);
+  ScenePlay s(SceneIndex::final);
   s.step();
   SceneObject& cars = s.world.find("cars");
   const float startX = cars.localPosition().x;
@@ -73,7 +73,7 @@ TEST(s15_final, HomeAndReplayLeadToTheMenuAndTheChoiceEvenWhileTheConvoyDrivesOn
   };
   for (Case c : {Case{"home", 0}, Case{"replay", 1}}) {
     SCOPED_TRACE(c.button);
-    ScenePlay s(16);
+    ScenePlay s(SceneIndex::final);
     ASSERT_TRUE(s.runUntilCalled("Btns"));
     s.run(0.5);
     ASSERT_TRUE(isTweening(s.world.find("cars"), TweenKind::move));

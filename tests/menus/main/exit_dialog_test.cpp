@@ -17,7 +17,7 @@ struct ExitDialogTest : ::testing::Test {
     return true;
   }
   bool fresh = freshRun();
-  derrick::testing::ScenePlay stage{0};
+  derrick::testing::ScenePlay stage{SceneIndex::mainMenu};
   ExitDialogTest() { stage.run(2.5); }
   float dialogX() { return stage.get("exitDialog").position().x; }
   void confirmNotice() { stage.tap("privacyOk"); }

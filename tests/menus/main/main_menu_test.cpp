@@ -24,7 +24,7 @@ struct MainMenuTest : ::testing::Test {
     return true;
   }
   bool fresh = freshRun();
-  derrick::testing::ScenePlay stage{0};
+  derrick::testing::ScenePlay stage{SceneIndex::mainMenu};
   SceneObject& o(std::string_view name) { return stage.get(name); }
   void confirmNotice() {
     stage.run(2.5);  // the intro is over
@@ -141,7 +141,7 @@ TEST_F(MainMenuTest, AFailingHostShellStopsNoStep) {
 TEST_F(MainMenuTest, TheHostsCallbackHidesTheMoreGamesButtonForTheRestOfTheSceneBeforeOrAfterTheIntro) {
   for (double at : {0.0, 3.0}) {
     SCOPED_TRACE(at);
-    stage.load(0);
+    stage.load(SceneIndex::mainMenu);
     stage.run(at);
     stage.world.send(o("MainMenu"), "Qudao_CallBack");  // as the host shell does, by name
     EXPECT_EQ(stage.world.tryFind("moregames"), nullptr);
@@ -162,7 +162,7 @@ TEST_F(MainMenuTest, ReturningToTheMenuKeepsOneMusicObjectPlayingWithoutARestart
   stage.backKey();  // no dialog outside the menu: nothing happens
   EXPECT_FALSE(stage.world.quitRequested());
 
-  stage.load(0);  // "home" of the final scene
+  stage.load(SceneIndex::mainMenu);  // "home" of the final scene
   stage.run(0.2);
   int musics = 0;
   stage.world.forEachObject([&](SceneObject& x) { musics += x.name() == "BgSound"; });
@@ -175,11 +175,11 @@ TEST_F(MainMenuTest, ReturningToTheMenuKeepsOneMusicObjectPlayingWithoutARestart
 }
 
 TEST_F(MainMenuTest, TheNoticeShowsOnTheFirstVisitOfARunAndNotAgainOnceConfirmed) {
-  stage.load(0);  // a second visit before any tick: still there
+  stage.load(SceneIndex::mainMenu);  // a second visit before any tick: still there
   stage.frame();
   EXPECT_NE(stage.world.tryFind("privacy"), nullptr);
   confirmNotice();
-  stage.load(0);
+  stage.load(SceneIndex::mainMenu);
   stage.frame();
   EXPECT_EQ(stage.world.tryFind("privacy"), nullptr) << "gone before the first frame is shown";
   EXPECT_TRUE(stage.tapOn("Play"));

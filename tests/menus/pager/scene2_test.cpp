@@ -33,7 +33,7 @@ int ones(const ScenePlay& s) { return s.countOf("log", "text", "1"); }
 }  // namespace
 
 TEST(Scene2, TurnsPageByPageAndKeepsTheButtonOfAnEndPageOffAndDimmed) {
-  ScenePlay s(17);
+  ScenePlay s(SceneIndex::pager);
   s.step();
   EXPECT_EQ(look(s, "NextBtn"), kOn);
   EXPECT_EQ(look(s, "BackBtn"), kDimmed);
@@ -69,7 +69,7 @@ TEST(Scene2, TurnsPageByPageAndKeepsTheButtonOfAnEndPageOffAndDimmed) {
 }
 
 TEST(Scene2, ATurnReversedHalfWayEndsOnAPageNotBetweenTwo) {
-  ScenePlay s(17);
+  ScenePlay s(SceneIndex::pager);
   s.step();
   s.tap("NextBtn");
   s.run(0.1);
@@ -103,7 +103,7 @@ TEST(Scene2, ATurnReversedHalfWayEndsOnAPageNotBetweenTwo) {
 }
 
 TEST(Scene2, ATapInTheVeryFirstFrameIsNotUndoneByTheSceneStart) {
-  ScenePlay s(17);
+  ScenePlay s(SceneIndex::pager);
   s.tap("NextBtn");  // its press arrives before the controller's start
   s.run(0.6);
   EXPECT_EQ(pager(s).F1Counter, 1);

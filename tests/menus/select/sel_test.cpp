@@ -36,7 +36,7 @@ void untilTheChoice(ScenePlay& s) { ASSERT_TRUE(s.runUntilCalled("Btns")); }
 }  // namespace
 
 TEST(Sel, TheIntroDropsTheBannerThenGrowsTheCardsInAndPulsesThem) {
-  ScenePlay s(1);
+  ScenePlay s(SceneIndex::select);
   s.step();
   EXPECT_EQ(alpha(s, "Chummi"), 0) << "the loading panel is hidden until the choice";
   EXPECT_EQ(sel(s).barWidth(), 0);
@@ -58,7 +58,7 @@ TEST(Sel, TheIntroDropsTheBannerThenGrowsTheCardsInAndPulsesThem) {
 TEST(Sel, EachChoiceTurnsTheCardsOffFillsTheBarAsksForOneAdvertAndLoadsItsRoute) {
   for (const Choice& c : kChoices) {
     SCOPED_TRACE(c.card);
-    ScenePlay s(1);
+    ScenePlay s(SceneIndex::select);
     untilTheChoice(s);
     s.tap(c.card);
     EXPECT_EQ(Sel::checkLevel, c.level);
@@ -95,7 +95,7 @@ TEST(Sel, EachChoiceTurnsTheCardsOffFillsTheBarAsksForOneAdvertAndLoadsItsRoute)
 }
 
 TEST(Sel, AFrameLongerThanTheRestOfTheBarFillsItAtOnceAndTheNextFrameAsksForTheAdvert) {
-  ScenePlay s(1);
+  ScenePlay s(SceneIndex::select);
   untilTheChoice(s);
   s.tap("land");
   s.run(2.0);
@@ -113,14 +113,14 @@ TEST(Sel, AFrameLongerThanTheRestOfTheBarFillsItAtOnceAndTheNextFrameAsksForTheA
 }
 
 TEST(Sel, TheChosenRouteIsKeptAcrossSceneLoadsUntilTheNextChoice) {
-  ScenePlay s(1);
+  ScenePlay s(SceneIndex::select);
   untilTheChoice(s);
   s.tap("water");
   s.run(5);
   ASSERT_EQ(s.world.sceneIndex(), 11);
-  s.load(16);
+  s.load(SceneIndex::final);
   s.run(0.5);
-  s.load(1);
+  s.load(SceneIndex::select);
   s.step();
   EXPECT_EQ(Sel::checkLevel, 2) << "a new selection scene starts with the last choice";
   EXPECT_FALSE(sel(s).isOk);

@@ -171,7 +171,7 @@ TEST_F(Land1Drilling, ASecondPlayOfTheLevelInTheSameRunDrillsAtTheSameSixPlaces)
       EXPECT_NEAR(get("hole" + std::to_string(n)).position().x, kSpotX[n - 1], 1e-4f);
     }
     ASSERT_TRUE(until([&] { return !level().drillCheck; }, 5, "hole 6 done"));
-    world.loadSceneNow(2);
+    load(SceneIndex::holes);
     frame();
     EXPECT_EQ(gm.holeCol, 0);
   }

@@ -16,7 +16,7 @@ using derrick::testing::ScenePlay;
 
 namespace {
 
-constexpr int kVoyage = 11;
+constexpr SceneIndex kVoyage = SceneIndex::voyage;
 
 // The lane taps that pass every stone: the ship starts in the upper lane.
 void steerPastEveryStone(ScenePlay& p) {

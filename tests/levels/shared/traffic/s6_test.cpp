@@ -17,7 +17,7 @@ using derrick::testing::ScenePlay;
 
 namespace {
 
-constexpr int kTraffic = 7;
+constexpr SceneIndex kTraffic = SceneIndex::traffic;
 // From the scene's layout: the lane panel is in by 6 s, the first upper-lane car meets the
 // tanker in its starting lane at about 20.7 s, and the camera arrives at about 26 s.
 constexpr double kDriving = 6.2;

@@ -243,7 +243,7 @@ struct Renderer::State {
     texts.clear();
   }
 
-  [[nodiscard]] std::string scene() const { return "scene " + std::to_string(world.sceneIndex()); }
+  [[nodiscard]] std::string scene() const { return world.sceneName(); }
 
   Picture& picture(const std::string& path);
   bool raster(Picture& p, const std::string& path);

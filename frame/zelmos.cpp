@@ -156,8 +156,8 @@ void Zelmos::ChangeSprite(std::string_view Name, std::string_view ChangeName) {
   SceneObject& o = world().find(Name);
   if (world().isStandIn(o)) return;  // already reported as missing
   if (!o.get<Sprite>().setSprite(std::string(ChangeName)))
-    world().dataFault(world().sceneName() + ": Zelmos: the sprite of '" + o.name() + "' has no picture '" + std::string(ChangeName) +
-                      "'");
+    world().dataFault(world().sceneName() + ": Zelmos: the sprite of '" + o.name() + "' has no picture '" +
+                      std::string(ChangeName) + "'");
 }
 
 void Zelmos::Clr(std::string_view Name, float Oppacity) { setAlpha(world(), Name, Oppacity); }

@@ -159,7 +159,8 @@ struct Parser {
         def.scale = vec3(*it, at, {1, 1, 1});
       } else if (key == "components") {
         if (!it->is_array()) fail(at, "expected a list of components");
-        for (std::size_t i = 0; i < it->size(); ++i) def.components.push_back(component((*it)[i], at + "/" + std::to_string(i), def.name));
+        for (std::size_t i = 0; i < it->size(); ++i)
+          def.components.push_back(component((*it)[i], at + "/" + std::to_string(i), def.name));
       } else if (key == "children") {
         if (!it->is_array()) fail(at, "expected a list of objects");
         for (std::size_t i = 0; i < it->size(); ++i) def.children.push_back(object((*it)[i], at + "/" + std::to_string(i)));

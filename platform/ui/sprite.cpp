@@ -106,8 +106,8 @@ bool Sprite::showResource(std::string_view name) {
     }
   });
   if (!path) {
-    world().dataFault(world().sceneName() + ": object '" + object().name() + "': no picture resource '" + std::string(name) +
-                      "' (list it under \"pictures\" of the scene's PictureResources)");
+    world().dataFault(world().sceneName() + ": object '" + object().name() + "': no picture resource '" +
+                      std::string(name) + "' (list it under \"pictures\" of the scene's PictureResources)");
     return false;
   }
   image = *path;

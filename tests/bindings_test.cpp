@@ -146,6 +146,39 @@ std::set<std::string> completionHelpers() {
   return names;
 }
 
+// The code without its comments (examples in headers name methods of other classes); line breaks
+// and string literals stay where they are.
+std::string withoutComments(const std::string& text) {
+  std::string out = text;
+  enum { code, line, block, literal } state = code;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i], next = i + 1 < out.size() ? out[i + 1] : '\0';
+    switch (state) {
+      case code:
+        if (c == '"') state = literal;
+        else if (c == '/' && next == '/') state = line;
+        else if (c == '/' && next == '*') state = block;
+        break;
+      case literal:
+        if (c == '\\') ++i;
+        else if (c == '"') state = code;
+        break;
+      case line:
+        if (c == '\n') state = code;
+        break;
+      case block:
+        if (c == '*' && next == '/') {
+          out[i] = out[i + 1] = ' ';
+          ++i;
+          state = code;
+        }
+        break;
+    }
+    if ((state == line || state == block) && out[i] != '\n') out[i] = ' ';
+  }
+  return out;
+}
+
 struct NamedCall {
   std::string name;
   int line = 0;
@@ -192,7 +225,7 @@ TEST(Bindings, EveryCompletionAndTimedCallNamedInTheGamesCodeIsAMethodOfItsFolde
   }
   int checked = 0;
   for (const fs::path& file : sources) {
-    for (const NamedCall& c : namedCalls(read(file), helpers)) {
+    for (const NamedCall& c : namedCalls(withoutComments(read(file)), helpers)) {
       ++checked;
       bool answered = false;
       for (const ComponentType* t : registered[file.parent_path()]) {

@@ -30,13 +30,32 @@ constexpr const char* kStandIn = DERRICK_TEST_DIR "/menus/stand_in_scene.json";
 
 }  // namespace
 
-ScenePlay::ScenePlay(int scene, bool traceCalls) {
+void ScenePlay::begin(bool traceCalls) {
   world.setStrict(true);
   world.setTraceSink(&trace);
   world.setTraceCalls(traceCalls);
   world.onCall = [this](const SceneObject&, std::string_view method) {
     calls.emplace_back(std::string(method), world.clock().time);
   };
+}
+
+ScenePlay::ScenePlay(const Fixture& fixture, bool traceCalls) {
+  begin(traceCalls);
+  if (!fixture.clips.empty()) clips_ = std::make_unique<ClipFolder>(world, fixture.clips);
+  SceneTable& table = world.system<SceneTable>();
+  table.set(0, std::string(DERRICK_TEST_DIR "/") + fixture.file);
+  table.install();
+  world.loadSceneNow(0);
+}
+
+ScenePlay::ScenePlay(Bare, bool traceCalls) {
+  begin(traceCalls);
+  world.create("Main Camera").add<Camera>();
+  world.find("Main Camera").setPosition({0, 0, -10});
+}
+
+ScenePlay::ScenePlay(int scene, bool traceCalls) {
+  begin(traceCalls);
   SceneTable& table = world.system<SceneTable>();
   for (int i : table.indices())
     if (!table.built(i)) table.set(i, kStandIn, "stand-in");
@@ -66,6 +85,26 @@ bool ScenePlay::until(const std::function<bool()>& met, double timeout, std::str
   if (met()) return true;
   ADD_FAILURE() << "not met within " << timeout << " s: " << what;
   return false;
+}
+
+bool ScenePlay::waitFor(const std::function<bool()>& holds, double timeout) {
+  for (long budget = std::lround(timeout / kDt); !holds(); --budget) {
+    if (budget <= 0) return false;
+    step();
+  }
+  return true;
+}
+
+int ScenePlay::sounds(std::string_view name) const {
+  const bool family = !name.empty() && name.back() == '*';
+  if (family) name.remove_suffix(1);
+  int n = 0;
+  for (const PlayTrace::Event& e : trace.events) {
+    if (e.ev != "sound" || !e.fields.contains("name")) continue;
+    const std::string sound = e.fields["name"].get<std::string>();
+    n += family ? sound.starts_with(name) : sound == name;
+  }
+  return n;
 }
 
 bool ScenePlay::runUntilCalled(std::string_view method, double limit) {
@@ -155,6 +194,21 @@ bool ScenePlay::dragOntoUntil(std::string_view name, std::string_view target,
   const bool met = taken();
   lift();
   return met;
+}
+
+void ScenePlay::down(int id, Vec3 at) {
+  world.system<Input>().fingerDown(id, finger.toScreen(at));
+  step();
+}
+
+void ScenePlay::move(int id, Vec3 at) {
+  world.system<Input>().fingerMove(id, finger.toScreen(at));
+  step();
+}
+
+void ScenePlay::up(int id) {
+  world.system<Input>().fingerUp(id);
+  step();
 }
 
 void ScenePlay::backKey(int frames) {

@@ -7,8 +7,9 @@
 //   EXPECT_TRUE(p.tappable("replay"));      // what `waitfor tappable` means, and nothing else
 //   EXPECT_EQ(p.countOf("sound", "name", "endtask"), 1);
 //
-// Scenes of the table that are not built yet are stood in for by an empty scene, so a level's
-// `next` can be performed. The game state and every class-level value (frame/class_values.h) are
+// It also plays a fixture scene file of the test tree (ScenePlay::Fixture), or a bare stage of
+// objects made by hand with only a camera (ScenePlay::Bare). Scenes of the table that are not
+// built yet are stood in for by an empty scene, so a level's `next` can be performed. The game state and every class-level value (frame/class_values.h) are
 // put back after each test, whatever it changed (scene_play.cpp).
 //
 // Index
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +40,7 @@
 #include "platform/time/time.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "tests/frame/clips.h"
 
 namespace derrick::testing {
 
@@ -101,6 +104,16 @@ class ScenePlay {
   // Builds the scene now; with traceCalls the trace also shows every call by name.
   explicit ScenePlay(int scene, bool traceCalls = false);
   explicit ScenePlay(SceneIndex scene, bool traceCalls = false) : ScenePlay(buildIndex(scene), traceCalls) {}
+  // A scene file of the test tree ("frame/fixtures/pipes.json"), built as scene 0, with tiny
+  // clips of the given names and lengths for its sound objects.
+  struct Fixture {
+    std::string file;
+    std::vector<std::pair<std::string, float>> clips{};
+  };
+  explicit ScenePlay(const Fixture& fixture, bool traceCalls = true);
+  // No scene file: a "Main Camera" at (0, 0, -10), and the objects the test makes.
+  struct Bare {};
+  explicit ScenePlay(Bare, bool traceCalls = false);
   ScenePlay(const ScenePlay&) = delete;
   ScenePlay& operator=(const ScenePlay&) = delete;
   virtual ~ScenePlay();
@@ -125,6 +138,9 @@ class ScenePlay {
   }
   // Frames until the condition holds; fails the test (and returns false) after the timeout.
   bool until(const std::function<bool()>& met, double timeout = 30, std::string_view what = "the condition");
+  // The same without failing, checked before each frame, as a script's waitfor (and its timeout).
+  bool waitFor(const std::function<bool()>& holds, double timeout = 120);
+  [[nodiscard]] double now() const { return world.clock().time; }
   // Frames until the method has been called by name (at most `limit` seconds); false if it never was.
   bool runUntilCalled(std::string_view method, double limit = 30);
 
@@ -163,6 +179,10 @@ class ScenePlay {
   bool dragOntoUntil(std::string_view name, std::string_view target, const std::function<bool()>& taken,
                      std::string_view part = "");
   void backKey(int frames = 1);
+  // Any finger, at scene points: each puts the finger's event in and plays one frame.
+  void down(int id, Vec3 at);
+  void move(int id, Vec3 at);
+  void up(int id);
 
   // ---- what happened --------------------------------------------------------------------------
   [[nodiscard]] int countOf(std::string_view ev, std::string_view key = "",
@@ -170,6 +190,10 @@ class ScenePlay {
     return trace.countOf(ev, key, value);
   }
   [[nodiscard]] const std::vector<PlayTrace::Event>& events() const { return trace.events; }
+  // How often a sound object of that name started ("random*": any of the family).
+  [[nodiscard]] int sounds(std::string_view name) const;
+  // How often a method was called by name (the trace shows calls when traceCalls is on).
+  [[nodiscard]] int callsOf(std::string_view method) const { return countOf("call", "method", method); }
   [[nodiscard]] bool called(std::string_view method) const { return calledAt(method) >= 0; }
   // The game time of the first call of the method by name since the last load; -1 if there was none.
   [[nodiscard]] double calledAt(std::string_view method) const;
@@ -181,6 +205,8 @@ class ScenePlay {
   std::vector<std::pair<std::string, double>> calls;
 
  private:
+  void begin(bool traceCalls);
+  std::unique_ptr<ClipFolder> clips_;
   Vec3 onto(std::string_view name, std::string_view target, std::string_view part);
   Vec3 fingerAt_{};
 };

@@ -9,6 +9,10 @@
 
 namespace derrick {
 
+namespace {
+constexpr WheelSpin kDriving{.z = -1080, .time = 1.8f};
+}  // namespace
+
 int s6::car1Count = 0;
 int s6::car2Count = 0;
 const ClassValues s6Counters{s6::car1Count, s6::car2Count};
@@ -24,13 +28,15 @@ void s6::begin() {
   sprite("road").showResource(road);
   sprite("road2").showResource(road);
   laneButtons(false);
+  // "next" waits in view of the drive's last seconds; it answers only once the tanker is there.
+  setTap("next", false);
   moveTo("tanker", {.x = -33.9f,
                     .y = -1.18f,
                     .islocal = true,
                     .time = 5,
                     .easetype = Ease::linear,
                     .oncomplete = "stopTanker"});
-  turnTires();
+  kTankerTires.spin(world(), kDriving);
   scaleTo("next", {.x = 0.7f, .y = 0.7f, .time = 0.7f, .easetype = Ease::easeOutElastic});
   play("cranesound");
   driftCloud("cloud1", -50, 4, 1, 0.1f);
@@ -40,17 +46,8 @@ void s6::begin() {
   startRoutine(*this, Car2());
 }
 
-void s6::turnTires() {
-  for (std::string_view tire : kTankerTires)
-    rotateTo(tire, {.z = -1080, .time = 1.8f, .easetype = Ease::linear, .looptype = LoopType::loop});
-}
-
-void s6::stopTires() {
-  for (std::string_view tire : kTankerTires) stopTweens(tire);
-}
-
 void s6::stopTanker() {
-  stopTires();
+  kTankerTires.stop(world());
   moveTo("controller", {.x = 0,
                         .y = -3.15f,
                         .islocal = true,
@@ -68,7 +65,7 @@ void s6::shwControllers() {
                          .time = 20,
                          .easetype = Ease::linear,
                          .oncomplete = "factoryArea"});
-  turnTires();
+  kTankerTires.spin(world(), kDriving);
 }
 
 void s6::laneChanged(bool upper) {
@@ -83,7 +80,7 @@ void s6::factoryArea() {
     if (SceneObject* car = world().resolve(held)) car->destroy();
   find("cars").destroy();
   stopTweens("tanker");
-  stopTires();
+  kTankerTires.stop(world());
   laneButtons(false);
   stop("cranesound");
   stop("traffic");
@@ -102,7 +99,10 @@ void s6::stopAll() {
   offerReplay();
 }
 
-void s6::shwnext() { offerNext(); }
+void s6::shwnext() {
+  setTap("next", true);
+  offerNext();
+}
 
 void s6::tapReplay() { replay(); }
 
@@ -147,8 +147,7 @@ void s6::makeCar(const ObjectRef& from, ObjectRef& held, int& counter, std::stri
   SceneObject& car = find(copy.name());
   moveTo(car.name(), {.x = x, .y = y, .islocal = true, .time = 15, .easetype = Ease::linear});
   for (std::size_t wheel : {0u, 1u})
-    if (SceneObject* w = car.child(wheel))
-      derrick::rotateTo(*w, {.z = 1080, .time = 1.5f, .easetype = Ease::linear, .looptype = LoopType::loop});
+    if (SceneObject* w = car.child(wheel)) spinWheel(*w, {.z = 1080, .time = 1.5f});
   car.setParent(&find("cars"));
 }
 

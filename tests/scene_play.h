@@ -9,8 +9,9 @@
 //
 // It also plays a fixture scene file of the test tree (ScenePlay::Fixture), or a bare stage of
 // objects made by hand with only a camera (ScenePlay::Bare). Scenes of the table that are not
-// built yet are stood in for by an empty scene, so a level's `next` can be performed. The game state and every class-level value (frame/class_values.h) are
-// put back after each test, whatever it changed (scene_play.cpp).
+// built yet are stood in for by an empty scene, so a level's `next` can be performed. The game state and
+// every class-level value (frame/class_values.h) are put back after each test, whatever it changed
+// (scene_play.cpp).
 //
 // Index
 //   step, run ........... whole frames in the engine's order, on any world

@@ -10,7 +10,8 @@ namespace derrick::testing {
 
 struct FixtureScene : ScenePlay {
   explicit FixtureScene(const std::string& file)
-      : ScenePlay(Fixture{"frame/fixtures/" + file, {{"pop", 0.2f}, {"chime", 0.2f}, {"cheer", 0.2f}, {"turn", 3.0f}}}) {}
+      : ScenePlay(Fixture{"frame/fixtures/" + file,
+                          {{"pop", 0.2f}, {"chime", 0.2f}, {"cheer", 0.2f}, {"turn", 3.0f}}}) {}
 };
 
 }  // namespace derrick::testing

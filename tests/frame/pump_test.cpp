@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/scene_play.h"
 #include "tests/frame/kit_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::KitStage;

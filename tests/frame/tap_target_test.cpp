@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/tween/tween.h"
-#include "tests/scene_play.h"
 #include "tests/frame/kit_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::KitStage;

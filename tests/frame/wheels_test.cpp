@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/tween/tween.h"
-#include "tests/scene_play.h"
 #include "tests/frame/kit_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::KitStage;
@@ -55,7 +55,8 @@ TEST(Wheels, ASpinBySpeedOrAfterADelayOrRelativeToTheParentKeepsItsArguments) {
     s.sprite("tyre1", &car);
     Wheels{"tyre", 1}.spin(s.world, c.spin);
     s.run(c.after);
-    EXPECT_NEAR(derrick::testing::signedAngle(angle(s.world, "tyre1")), c.expected, 0.5f) << "after " << c.after;
+    EXPECT_NEAR(derrick::testing::signedAngle(angle(s.world, "tyre1")), c.expected, 0.5f)
+        << "after " << c.after;
   }
 }
 

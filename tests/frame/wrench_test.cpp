@@ -119,7 +119,8 @@ TEST_P(WrenchTurn, ItSnapsOntoTheBoltWhileHeldAndTheReleaseThatFollowsDoesNothin
   scene.up(0);
   EXPECT_EQ(wrench.localPosition(), (Vec3{1.5f, -1, 0}));
   EXPECT_EQ(order(), c.orderAfter) << "no release restores the order it had before the lift";
-  EXPECT_THROW(c.wrench.snap(scene.world, 3), SceneDataError) << "a bolt without a snap position is a data fault";
+  EXPECT_THROW(c.wrench.snap(scene.world, 3), SceneDataError)
+      << "a bolt without a snap position is a data fault";
 }
 
 TEST_P(WrenchTurn, ItRocksForTwoSecondsThenGoesHomeAndOnlyThenIsTheNextBoltOffered) {

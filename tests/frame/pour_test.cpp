@@ -28,28 +28,28 @@ struct FillLevel : Component {
 };
 
 struct PourStage : KitStage {
-  derrick::testing::ClipFolder clips{w, {{"water", 0.5f}}};
-  FillLevel& level = w.create("level").add<FillLevel>();
+  derrick::testing::ClipFolder clips{world, {{"water", 0.5f}}};
+  FillLevel& level = world.create("level").add<FillLevel>();
   PourStage() {
-    w.create("oil").add<ParticleEmitter>().settings.rate = 20;  // a stream
-    AudioSource& water = w.create("water").add<AudioSource>();
+    world.create("oil").add<ParticleEmitter>().settings.rate = 20;  // a stream
+    AudioSource& water = world.create("water").add<AudioSource>();
     water.clip = "water";
     water.loop = true;
   }
-  bool pouring() { return at("oil").get<ParticleEmitter>().isPlaying(); }
-  bool sounding() { return at("water").get<AudioSource>().isPlaying(); }
+  bool pouring() { return get("oil").get<ParticleEmitter>().isPlaying(); }
+  bool sounding() { return get("water").get<AudioSource>().isPlaying(); }
 };
 
 }  // namespace
 
 TEST(Pour, TheStreamAndItsSoundStartAndStopTogether) {
   PourStage s;
-  startPouring(s.w);
+  startPouring(s.world);
   EXPECT_TRUE(s.pouring());
   EXPECT_TRUE(s.sounding());
-  s.seconds(2);
+  s.run(2);
   EXPECT_TRUE(s.sounding()) << "the pouring sound loops";
-  stopPouring(s.w);
+  stopPouring(s.world);
   EXPECT_FALSE(s.pouring());
   EXPECT_FALSE(s.sounding());
 }
@@ -58,14 +58,14 @@ TEST(Pour, ATimedPourEndsOnTheLevelsCallAfterItsSecondsOfGameTime) {
   for (float rate : {1.0f, 0.5f}) {
     SCOPED_TRACE(rate);
     PourStage s;
-    s.w.clock().rate = rate;
+    s.world.clock().rate = rate;
     pourFor(s.level, 4, "shwnext");
     s.frame();
-    const double poured = s.w.clock().time;
-    while (s.w.clock().time < poured + 3.9) s.frame();
+    const double poured = s.world.clock().time;
+    while (s.world.clock().time < poured + 3.9) s.frame();
     EXPECT_TRUE(s.pouring());
     EXPECT_EQ(s.level.full, 0);
-    while (s.w.clock().time < poured + 4.0) s.frame();
+    while (s.world.clock().time < poured + 4.0) s.frame();
     s.frame();
     EXPECT_EQ(s.level.full, 1);
     EXPECT_FALSE(s.pouring());

@@ -78,7 +78,7 @@ void s4::tankerRenter() { driveIn(); }
 
 void s4::shwNext() { growIn(*this, kNextButton, 0.8f); }
 
-void s4::next() { loadScene(6); }
+void s4::next() { loadScene(SceneIndex::well); }
 
 const MethodTable& s4::methods() const {
   static const MethodTable t{method<&s4::digRod>("digRod"),

@@ -82,7 +82,7 @@ void s9::shwnext() {
 
 void s9::stopTanker() { stop("cranesound"); }
 
-void s9::next() { loadScene(16); }
+void s9::next() { loadScene(SceneIndex::final); }
 
 const MethodTable& s9::methods() const {
   static const MethodTable t{method<&s9::camChild>("camChild"),

@@ -110,7 +110,7 @@ Routine s7::lightOn() {
   startRoutine(*this, lightOn());
 }
 
-void s7::next() { loadScene(9); }
+void s7::next() { loadScene(SceneIndex::tanker); }
 
 const MethodTable& s7::methods() const {
   static const MethodTable t{method<&s7::stopTanker>("stopTanker"),

@@ -10,28 +10,25 @@
 #include "platform/render/particles.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
-#include "tests/levels/level_play.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::LevelPlay;
+using derrick::testing::ScenePlay;
 
 namespace {
 
 constexpr int kPumpLevel = 5;
 
-struct Pumping : LevelPlay {
-  Pumping() : LevelPlay(kPumpLevel) { w.setTraceCalls(true); }
+struct Pumping : ScenePlay {
+  Pumping() : ScenePlay(kPumpLevel, true) {}
   s4& level() { return get("s4").get<s4>(); }
   bool tapOn() { return get("valve").get<Button>().tapEnabled; }
   bool pouring() { return get("oil").get<ParticleEmitter>().isPlaying(); }
   bool sounding() { return get("water").get<AudioSource>().isPlaying(); }
-  int calls(std::string_view method) {
-    return trace.count(R"(call {"method":")" + std::string(method) + R"(","object":"s4"})");
-  }
   // Every way a valve tap can come: a finger on it, and a call that does not come through it.
   void tryTheValve() {
     tap("valve");
-    w.send(get("s4"), "tapValve");
+    world.send(get("s4"), "tapValve");
   }
   // Degrees the tyre turned in the next tenth of a second, anticlockwise positive.
   float tyreTurn() {
@@ -55,7 +52,7 @@ TEST(s4, TheValveTakesATapOnlyWhileTheTankerStandsAtThePumpAndNeverAThird) {
   EXPECT_FALSE(p.tapOn());
   EXPECT_EQ(p.get("pointer1").get<Sprite>().color.a, 0);
 
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("valve"); }));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("valve"); }));
   EXPECT_NEAR(p.get("tanker").localPosition().x, -5.37f, 1e-4f);
   EXPECT_EQ(tweenCount(p.get("tire1")), 0u) << "stopped at the pump";
   EXPECT_EQ(p.get("pointer1").get<Sprite>().color.a, 1);
@@ -63,41 +60,41 @@ TEST(s4, TheValveTakesATapOnlyWhileTheTankerStandsAtThePumpAndNeverAThird) {
   EXPECT_EQ(p.level().btnTap, 1);
   EXPECT_FALSE(p.tapOn());
   EXPECT_EQ(p.get("pointer1").get<Sprite>().color.a, 0);
-  p.w.send(p.get("s4"), "tapValve");
+  p.world.send(p.get("s4"), "tapValve");
   EXPECT_EQ(p.level().btnTap, 1);
 
   // Off while the tanker backs away and comes again.
-  ASSERT_TRUE(p.waitFor([&] { return p.calls("stopFilling") == 1; }));
+  ASSERT_TRUE(p.waitFor([&] { return p.callsOf("stopFilling") == 1; }));
   p.run(0.5);
   EXPECT_GT(p.tyreTurn(), 15) << "backing away: anticlockwise";
   p.tryTheValve();
-  ASSERT_TRUE(p.waitFor([&] { return p.calls("tankerRenter") == 1; }));
+  ASSERT_TRUE(p.waitFor([&] { return p.callsOf("tankerRenter") == 1; }));
   p.run(0.5);
   EXPECT_LT(p.tyreTurn(), -15) << "driving in again";
   p.tryTheValve();
   EXPECT_EQ(p.level().btnTap, 1);
 
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("valve"); }));
-  EXPECT_EQ(p.calls("showValve"), 2);
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("valve"); }));
+  EXPECT_EQ(p.callsOf("showValve"), 2);
   p.tap("valve");
   EXPECT_EQ(p.level().btnTap, 2);
   p.run(3);
   p.tryTheValve();
   EXPECT_EQ(p.level().btnTap, 2);
   EXPECT_FALSE(p.tapOn());
-  EXPECT_EQ(p.calls("pourOil"), 2);
+  EXPECT_EQ(p.callsOf("pourOil"), 2);
 }
 
 TEST(s4, TheFirstFillingPoursFourSecondsOfGameTimeAndTheSecondTapPoursNone) {
   for (float rate : {1.0f, 0.5f}) {
     SCOPED_TRACE(rate);
     Pumping p;
-    p.w.clock().rate = rate;
-    ASSERT_TRUE(p.waitFor([&] { return p.reachable("valve"); }));
-    p.w.system<Input>().fingerDown(0, p.screenOf("valve"));
+    p.world.clock().rate = rate;
+    ASSERT_TRUE(p.waitFor([&] { return p.tappable("valve"); }));
+    p.world.system<Input>().fingerDown(0, p.screenOf("valve"));
     p.frames(1);
-    p.w.system<Input>().fingerUp(0);
-    const double tapped = p.w.clock().time;
+    p.world.system<Input>().fingerUp(0);
+    const double tapped = p.world.clock().time;
     EXPECT_TRUE(isTweening(p.get("valve"), TweenKind::rotate));
 
     p.runUntil(tapped + 0.95);
@@ -117,35 +114,35 @@ TEST(s4, TheFirstFillingPoursFourSecondsOfGameTimeAndTheSecondTapPoursNone) {
       cheers += p.trace.count(R"(sound {"name":"voice)" + std::to_string(n) + R"("})");
     EXPECT_EQ(cheers, 1);
 
-    ASSERT_TRUE(p.waitFor([&] { return p.reachable("valve"); }));
+    ASSERT_TRUE(p.waitFor([&] { return p.tappable("valve"); }));
     p.tap("valve");
-    ASSERT_TRUE(p.waitFor([&] { return p.calls("pourOil") == 2; }));
+    ASSERT_TRUE(p.waitFor([&] { return p.callsOf("pourOil") == 2; }));
     EXPECT_FALSE(p.pouring());
     EXPECT_TRUE(p.get("hit2").get<ParticleEmitter>().isPlaying());
     EXPECT_TRUE(isTweening(p.get("txt"), TweenKind::scale));
     p.run(8);
-    EXPECT_EQ(p.calls("stopFilling"), 1) << "no second filling";
+    EXPECT_EQ(p.callsOf("stopFilling"), 1) << "no second filling";
     EXPECT_EQ(p.trace.count(R"(sound {"name":"water"})"), 1);
     EXPECT_NEAR(p.get("txt").localScale().x, 1, 1e-4f);
     EXPECT_NEAR(p.get("next").localScale().x, 0.8f, 1e-4f);
-    EXPECT_EQ(p.calls("shwNext"), 1);
-    ASSERT_TRUE(p.reachable("next"));
-    p.w.system<Input>().fingerDown(0, p.screenOf("next"));
-    p.engine.stepUntilFrameEnd(LevelPlay::kDt);  // the fifth land level is not loaded here
-    EXPECT_EQ(p.w.pendingScene(), 6);
+    EXPECT_EQ(p.callsOf("shwNext"), 1);
+    ASSERT_TRUE(p.tappable("next"));
+    p.world.system<Input>().fingerDown(0, p.screenOf("next"));
+    p.engine.stepUntilFrameEnd(ScenePlay::kDt);  // the fifth land level is not loaded here
+    EXPECT_EQ(p.world.pendingScene(), 6);
   }
 }
 
 TEST(s4, ThePumpTheWheelsAndTheCloudsKeepWorkingWhileTheTankerAndTheEndPlay) {
   Pumping p;
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("valve"); }));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("valve"); }));
   p.tap("valve");
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("valve"); }));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("valve"); }));
   p.tap("valve");
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("next"); }));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("next"); }));
   // Long after the start: the rod still goes down and up, the beam rocks, the wheels turn.
-  const int rods = p.calls("digRod") + p.calls("backPos");
-  EXPECT_GE(rods, static_cast<int>(p.w.clock().time) - 1);
+  const int rods = p.callsOf("digRod") + p.callsOf("backPos");
+  EXPECT_GE(rods, static_cast<int>(p.world.clock().time) - 1);
   for (const char* part : {"2", "3", "4"}) EXPECT_TRUE(isTweening(p.get(part), TweenKind::rotate)) << part;
   EXPECT_TRUE(isTweening(p.get("pipe 1"), TweenKind::move));
   for (const char* cloud : {"cloud1", "cloud2", "cloud3"})

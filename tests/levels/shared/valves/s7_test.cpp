@@ -14,38 +14,38 @@
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
-#include "tests/levels/level_play.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::LevelPlay;
+using derrick::testing::ScenePlay;
 
 namespace {
 
 constexpr int kValves = 8;
 
-float alpha(LevelPlay& p, std::string_view name) { return p.get(name).get<Sprite>().color.a; }
-bool playing(LevelPlay& p, std::string_view sound) { return p.get(sound).get<AudioSource>().isPlaying(); }
-bool emitting(LevelPlay& p, std::string_view effect) {
+float alpha(ScenePlay& p, std::string_view name) { return p.get(name).get<Sprite>().color.a; }
+bool playing(ScenePlay& p, std::string_view sound) { return p.get(sound).get<AudioSource>().isPlaying(); }
+bool emitting(ScenePlay& p, std::string_view effect) {
   return p.get(effect).get<ParticleEmitter>().isPlaying();
 }
-bool tapOn(LevelPlay& p, std::string_view valve) { return p.get(valve).get<Button>().tapEnabled; }
-int oilHeight(LevelPlay& p) { return p.get("s7").get<s7>().oilHeight(); }
-int sounds(LevelPlay& p, std::string_view name) {
+bool tapOn(ScenePlay& p, std::string_view valve) { return p.get(valve).get<Button>().tapEnabled; }
+int oilHeight(ScenePlay& p) { return p.get("s7").get<s7>().oilHeight(); }
+int sounds(ScenePlay& p, std::string_view name) {
   return p.trace.count(R"(sound {"name":")" + std::string(name) + R"("})");
 }
 // Every way a valve's call can come: its button, the other valves' numbers, numbers no valve has.
-void tryEveryValve(LevelPlay& p) {
-  for (int n : {0, 1, 2, 3, 4}) p.w.send(p.get("s7"), "valveBtn", n);
+void tryEveryValve(ScenePlay& p) {
+  for (int n : {0, 1, 2, 3, 4}) p.world.send(p.get("s7"), "valveBtn", n);
 }
-bool turning(LevelPlay& p, int n) {
+bool turning(ScenePlay& p, int n) {
   return isTweening(p.get("valve" + std::to_string(n)), TweenKind::rotate);
 }
 
 // Taps valves 1..n as a child would, each as soon as it can be tapped.
-void openValves(LevelPlay& p, int n) {
+void openValves(ScenePlay& p, int n) {
   for (int v = 1; v <= n; ++v) {
     const std::string name = "valve" + std::to_string(v);
-    ASSERT_TRUE(p.waitFor([&] { return p.reachable(name); })) << name;
+    ASSERT_TRUE(p.waitFor([&] { return p.tappable(name); })) << name;
     p.tap(name);
   }
 }
@@ -53,7 +53,7 @@ void openValves(LevelPlay& p, int n) {
 }  // namespace
 
 TEST(s7, TheValvesAreOfferedOneAtATimeInTheirOrderAndEachTakesOneTap) {
-  LevelPlay p(kValves);
+  ScenePlay p(kValves);
   p.runUntil(1.5);
   ASSERT_TRUE(isTweening(p.get("tanker"), TweenKind::move)) << "still driving in";
   tryEveryValve(p);
@@ -63,13 +63,13 @@ TEST(s7, TheValvesAreOfferedOneAtATimeInTheirOrderAndEachTakesOneTap) {
   }
 
   // Valve 1, once the camera has come to it.
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("valve1"); }));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("valve1"); }));
   EXPECT_NEAR(p.get("Main Camera").localPosition().x, -0.26f, 1e-4f);
   EXPECT_EQ(alpha(p, "pointer1"), 1);
   for (const char* other : {"valve2", "valve3"}) EXPECT_FALSE(tapOn(p, other)) << other;
   for (const char* other : {"pointer2", "pointer3"}) EXPECT_EQ(alpha(p, other), 0) << other;
-  p.w.send(p.get("s7"), "valveBtn", 2);
-  p.w.send(p.get("s7"), "valveBtn", 3);
+  p.world.send(p.get("s7"), "valveBtn", 2);
+  p.world.send(p.get("s7"), "valveBtn", 3);
   EXPECT_FALSE(turning(p, 2));
   EXPECT_FALSE(turning(p, 3));
   p.tap("valve1");
@@ -84,20 +84,20 @@ TEST(s7, TheValvesAreOfferedOneAtATimeInTheirOrderAndEachTakesOneTap) {
   ASSERT_TRUE(p.waitFor([&] { return tapOn(p, "valve2"); }));
   EXPECT_EQ(oilHeight(p), 545);
   EXPECT_NEAR(p.get("Main Camera").localPosition().x, 4.8f, 1e-4f);
-  EXPECT_TRUE(p.reachable("valve2"));
+  EXPECT_TRUE(p.tappable("valve2"));
   EXPECT_EQ(sounds(p, "water"), 1) << "one tap, one filling";
   p.tap("valve2");
   tryEveryValve(p);
   EXPECT_FALSE(turning(p, 3));
   ASSERT_TRUE(p.waitFor([&] { return playing(p, "steam"); }));
-  const double opened = p.w.clock().time;
+  const double opened = p.world.clock().time;
 
   // Valve 3, 4 s after valve 2 has turned.
   p.runUntil(opened + 3.95);
   EXPECT_FALSE(tapOn(p, "valve3"));
   EXPECT_EQ(alpha(p, "pointer3"), 0);
   p.runUntil(opened + 4.05);
-  EXPECT_TRUE(p.reachable("valve3"));
+  EXPECT_TRUE(p.tappable("valve3"));
   EXPECT_EQ(alpha(p, "pointer3"), 1);
   p.tap("valve3");
   tryEveryValve(p);
@@ -112,12 +112,12 @@ TEST(s7, TheValvesAreOfferedOneAtATimeInTheirOrderAndEachTakesOneTap) {
 TEST(s7, TheTankFillsFiveAtATimeUpTo545InsideItsWindowOnGameTime) {
   for (float rate : {1.0f, 0.5f}) {
     SCOPED_TRACE(rate);
-    LevelPlay p(kValves);
-    p.w.clock().rate = rate;
+    ScenePlay p(kValves);
+    p.world.clock().rate = rate;
     EXPECT_EQ(oilHeight(p), 0);
     openValves(p, 1);
     ASSERT_TRUE(p.waitFor([&] { return playing(p, "water"); }));
-    const double poured = p.w.clock().time;
+    const double poured = p.world.clock().time;
     EXPECT_TRUE(emitting(p, "oil"));
 
     // 0.1 s, then a step of 5 every 0.05 s: 19 steps by 1 s.
@@ -154,11 +154,11 @@ TEST(s7, TheTankFillsFiveAtATimeUpTo545InsideItsWindowOnGameTime) {
 }
 
 TEST(s7, TheSecondValveLetsOffSteamWithTheLightBlinkingAndItsOilRunsFourSeconds) {
-  LevelPlay p(kValves);
+  ScenePlay p(kValves);
   openValves(p, 2);
   EXPECT_FALSE(p.get("light").get<Animator>().enabled());
   ASSERT_TRUE(p.waitFor([&] { return playing(p, "steam"); }));
-  const double opened = p.w.clock().time;
+  const double opened = p.world.clock().time;
   EXPECT_TRUE(playing(p, "water"));
   EXPECT_TRUE(emitting(p, "oil2"));
   EXPECT_TRUE(emitting(p, "Steam"));
@@ -181,9 +181,9 @@ TEST(s7, TheSecondValveLetsOffSteamWithTheLightBlinkingAndItsOilRunsFourSeconds)
 }
 
 TEST(s7, TheLightsOwnBlinkingCycleIsDarkForAThirdOfASecondInHalfASecond) {
-  LevelPlay p(kValves);
+  ScenePlay p(kValves);
   startRoutine(p.get("s7").get<s7>(), p.get("s7").get<s7>().lightOn());
-  const double started = p.w.clock().time;
+  const double started = p.world.clock().time;
   for (double cycle : {0.0, 0.5, 1.0}) {
     p.runUntil(started + cycle + 0.15);
     EXPECT_EQ(alpha(p, "light"), 0) << cycle;
@@ -195,8 +195,8 @@ TEST(s7, TheLightsOwnBlinkingCycleIsDarkForAThirdOfASecondInHalfASecond) {
 TEST(s7, TheThirdValveCallsShowWinAndNextGrowsInEvenWhenTheHostShellFails) {
   for (bool failing : {false, true}) {
     SCOPED_TRACE(failing);
-    LevelPlay p(kValves);
-    p.w.system<HostShell>().setFailing(failing);
+    ScenePlay p(kValves);
+    p.world.system<HostShell>().setFailing(failing);
     openValves(p, 3);
     ASSERT_TRUE(p.waitFor([&] { return p.trace.count(R"(log {"text":"scene end"})") == 1; }, 3));
     EXPECT_EQ(
@@ -206,9 +206,9 @@ TEST(s7, TheThirdValveCallsShowWinAndNextGrowsInEvenWhenTheHostShellFails) {
     EXPECT_EQ(sounds(p, "endtask"), 1);
     p.run(0.75);
     EXPECT_EQ(p.get("next").localScale().x, 0.8f);
-    ASSERT_TRUE(p.reachable("next"));
-    p.w.system<Input>().fingerDown(0, p.screenOf("next"));
-    p.engine.stepUntilFrameEnd(LevelPlay::kDt);  // scene 9 is another level's: not loaded here
-    EXPECT_EQ(p.w.pendingScene(), 9);
+    ASSERT_TRUE(p.tappable("next"));
+    p.world.system<Input>().fingerDown(0, p.screenOf("next"));
+    p.engine.stepUntilFrameEnd(ScenePlay::kDt);  // scene 9 is another level's: not loaded here
+    EXPECT_EQ(p.world.pendingScene(), 9);
   }
 }

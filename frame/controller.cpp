@@ -1,5 +1,6 @@
 #include "frame/controller.h"
 
+#include "frame/idle_hint.h"
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
@@ -13,6 +14,8 @@ namespace derrick {
 void Controller::start() {
   if (Camera* camera = Camera::main(world())) camera->aspect = 1.5f;
   begin();
+  // Every scene with a controller shows the child its next move when the child stops (idle_hint.h).
+  addIdleHint(world());
 }
 
 void Controller::update() {

@@ -14,6 +14,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
+#include "platform/input/input.h"
 #include "platform/render/display.h"
 #include "platform/render/offscreen.h"
 #include "platform/services/services.h"
@@ -29,6 +30,7 @@ int play(const Options& options) {
   world.setTraceCalls(options.traceCalls);
   world.system<Random>().seed(options.seed);
   world.system<Display>().setScreen({options.width, options.height});
+  world.system<Input>().setTouchHints(!options.noHint);
   // Asked for on the command line, full screen is the player's choice: no scene undoes it.
   if (options.fullscreen) world.system<Display>().chooseFullScreen(true);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Finger: what a child's finger can reach, and the gestures it makes, frame by frame. The script
 // player plays its commands through it and the tests play scenes through the same code, so
-// "tappable" and "a drag" mean one thing everywhere.
+// "tappable" and "a drag" mean one thing everywhere. What it reaches is Reach's answer
+// (platform/input/reach.h), which the game's idle hint asks too.
 //
 //   Finger finger(world);
 //   if (finger.tappable(button))
@@ -12,6 +13,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "platform/input/reach.h"
 
 namespace derrick {
 
@@ -43,7 +45,7 @@ class Gesture {
 
 class Finger {
  public:
-  explicit Finger(World& world, int id = 0) : world_(world), id_(id) {}
+  explicit Finger(World& world, int id = 0) : world_(world), id_(id), reach_(world) {}
 
   // ---- what it reaches ----------------------------------------------------------------------
   // A collider that is there and switched on; nullptr otherwise.
@@ -86,6 +88,7 @@ class Finger {
  private:
   World& world_;
   int id_;
+  Reach reach_;
 };
 
 }  // namespace derrick

@@ -39,6 +39,7 @@ Plays Derrick, a touch game about how oil is found, pumped and delivered.
   --scene N                start in scene N instead of the main menu
   --scene-file N=PATH      load scene N from PATH (for fixtures and bug reports)
   --strict                 a missing named object is an error, not a warning
+  --no-hint                the idle hint never shows where to touch
   --data DIR               the game's data folder (default: the source tree)
   --help, --version
 )";
@@ -69,6 +70,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     else if (a == "--offline") o.offline = true;
     else if (a == "--trace-calls") o.traceCalls = true;
     else if (a == "--strict") o.strict = true;
+    else if (a == "--no-hint") o.noHint = true;
     else if (a == "--script") { if (!value(v)) return out; o.script = std::string(v); }
     else if (a == "--trace") { if (!value(v)) return out; o.trace = std::string(v); }
     else if (a == "--prefs") { if (!value(v)) return out; o.prefs = std::string(v); }

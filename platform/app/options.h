@@ -27,6 +27,7 @@ struct Options {
   std::filesystem::path dataDir = DERRICK_DATA_DIR;
   std::map<int, std::filesystem::path> sceneFiles;  // --scene-file N=PATH
   int quitAfterFrames = 0;  // hidden --quit-after-frames N: a window closes after N frames (timings)
+  bool noHint = false;      // --no-hint: the idle hint never shows (a trace without its events)
   bool help = false;
   bool version = false;
 };

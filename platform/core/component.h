@@ -2,6 +2,7 @@
 // Component: behaviour attached to a scene object. The engine calls the hooks below at fixed
 // points of a frame; none of them is ever called on a removed component or a destroyed object.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/math.h"
@@ -63,6 +64,9 @@ class Component {
   [[nodiscard]] bool removed() const { return removed_; }
   // Enabled, not removed, on an object active in the hierarchy.
   [[nodiscard]] bool live() const;
+  // When it last came on, added or switched on, as a number that grows with every such moment
+  // in the world: the component that came on last has the highest (0: never).
+  [[nodiscard]] std::uint64_t cameOnAt() const { return cameOnAt_; }
 
  private:
   friend class SceneObject;
@@ -72,6 +76,7 @@ class Component {
   bool started_ = false;
   bool removed_ = false;
   bool startQueued_ = false;
+  std::uint64_t cameOnAt_ = 0;
 };
 
 }  // namespace derrick

@@ -156,6 +156,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component, bool 
   c.object_ = this;
   components_.push_back(std::move(component));
   if (!world_->isStandIn(*this)) {
+    c.cameOnAt_ = world_->nextMoment();
     if (wake) c.awake();
     if (c.enabled_ && activeInHierarchy()) world_->queueStart(c);
   }
@@ -228,6 +229,7 @@ void Component::setEnabled(bool on) {
     return;
   }
   enabled_ = true;
+  if (object_) cameOnAt_ = object_->world().nextMoment();
   if (!object_ || started_ || startQueued_ || !object_->activeInHierarchy()) return;
   // Placed switched off by the scene data and switched on now: it starts at this moment.
   started_ = true;

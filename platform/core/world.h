@@ -157,6 +157,8 @@ class World {
 
   // ---- internal, used by SceneObject and Component -----------------------------------------
   void queueStart(Component& c);
+  // The next of the numbers that order moments of this world (Component::cameOnAt).
+  std::uint64_t nextMoment() { return ++moments_; }
   void componentRemoved(Component& c);
   void objectDestroyed(SceneObject& o);
   Component& standInComponent(const std::type_info& type, std::unique_ptr<Component> (*make)());
@@ -179,6 +181,7 @@ class World {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
   std::uint64_t serials_ = 0;
+  std::uint64_t moments_ = 0;
   std::vector<Component*> startQueue_;
   std::vector<Component*> removedComponents_;
   std::vector<SceneObject*> destroyedObjects_;

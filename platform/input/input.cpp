@@ -42,7 +42,10 @@ void Input::dispatch() {
         press(e.finger, e.screen);
         break;
       case Kind::Move:
-        if (i < fingers_.size()) fingers_[i].screen = e.screen;
+        if (i < fingers_.size()) {
+          fingers_[i].screen = e.screen;
+          touchedAt(e.screen);
+        }
         break;
       case Kind::Up:
         if (i < fingers_.size()) lift(i);
@@ -53,7 +56,13 @@ void Input::dispatch() {
   for (std::size_t i = 0; i < fingers_.size(); ++i) dragIfMoved(i);
 }
 
+void Input::touchedAt(Vec2 screen) {
+  if (Camera* camera = Camera::main(world_)) lastTouch_ = camera->screenToWorld({screen.x, screen.y, 0});
+}
+
 void Input::press(int finger, Vec2 screen) {
+  ++touchCount_;
+  touchedAt(screen);
   ObjectRef target{};
   if (Camera* camera = Camera::main(world_)) {
     const Vec3 p = camera->screenToWorld({screen.x, screen.y, 0});
@@ -93,6 +102,7 @@ void Input::deliver(ObjectRef target, Touch touch, void (Component::*hook)(const
 // A touch on an object kept across the load ends with the scene too.
 void Input::sceneEnding() {
   for (Finger& f : fingers_) f.target = {};
+  lastTouch_.reset();
 }
 
 }  // namespace derrick

@@ -11,6 +11,7 @@
 // - The back key reads as held for a whole frame if it was held at any moment since the
 //   previous frame, so a quick press between two frames is not lost.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,17 @@ class Input : public System {
   [[nodiscard]] bool backKeyHeld() const { return backHeld_; }
   // Where a finger that is down is now, as of this frame's dispatch; empty when it is up.
   [[nodiscard]] std::optional<Vec2> fingerPosition(int finger) const;
+  [[nodiscard]] bool anyFingerDown() const { return !fingers_.empty(); }
+  // Fingers that have gone down since the world began: a new number means a new touch.
+  [[nodiscard]] std::uint64_t touchCount() const { return touchCount_; }
+  // The scene point of the latest finger event of this scene (down, move or up), where the child
+  // last acted; empty before the scene's first touch.
+  [[nodiscard]] std::optional<Vec3> lastTouchPoint() const { return lastTouch_; }
+
+  // Whether the game may show a child where to touch (the idle hint); on unless the command
+  // line says otherwise (--no-hint), so a test can play a scene with and without it.
+  void setTouchHints(bool on) { touchHints_ = on; }
+  [[nodiscard]] bool touchHints() const { return touchHints_; }
 
   void sceneEnding() override;
 
@@ -58,6 +70,7 @@ class Input : public System {
   void lift(std::size_t index);
   void dragIfMoved(std::size_t index);
   void deliver(ObjectRef target, Touch touch, void (Component::*hook)(const Touch&));
+  void touchedAt(Vec2 screen);
 
   World& world_;
   std::vector<Raw> queue_;
@@ -66,6 +79,9 @@ class Input : public System {
   bool backRaw_ = false;
   bool backPressed_ = false;
   bool backHeld_ = false;
+  std::uint64_t touchCount_ = 0;
+  std::optional<Vec3> lastTouch_{};
+  bool touchHints_ = true;
 };
 
 }  // namespace derrick

@@ -73,6 +73,7 @@ void pauseTweens(SceneObject& o) { o.world().system<Tweens>().pause(o); }
 void resumeTweens(SceneObject& o) { o.world().system<Tweens>().resume(o); }
 bool isTweening(const SceneObject& o, TweenKind kind) { return o.world().system<Tweens>().isTweening(o, kind); }
 std::size_t tweenCount(const SceneObject& o) { return o.world().system<Tweens>().count(o); }
+bool isLooping(const SceneObject& o) { return o.world().system<Tweens>().isLooping(o); }
 
 // ---- Tweens -----------------------------------------------------------------------------------
 
@@ -198,6 +199,12 @@ std::size_t Tweens::count(const SceneObject& object) const {
   return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
     return !e.ended && e.object == object.ref();
   }));
+}
+
+bool Tweens::isLooping(const SceneObject& object) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return e.started && !e.ended && !e.paused && e.args.looptype != LoopType::none && e.object == object.ref();
+  });
 }
 
 std::size_t Tweens::count() const {

@@ -90,6 +90,8 @@ void resumeTweens(SceneObject& object);
 // Requests on the object, running or waiting.
 [[nodiscard]] bool isTweening(const SceneObject& object, TweenKind kind);
 [[nodiscard]] std::size_t tweenCount(const SceneObject& object);
+// A looping request running on the object now (started, not paused): it pulses, bobs or rocks.
+[[nodiscard]] bool isLooping(const SceneObject& object);
 
 // ---- the system ---------------------------------------------------------------------------------
 
@@ -110,6 +112,7 @@ class Tweens : public System {
   [[nodiscard]] bool isTweening(const SceneObject& object, TweenKind kind) const;
   [[nodiscard]] std::size_t count(const SceneObject& object) const;
   [[nodiscard]] std::size_t count() const;
+  [[nodiscard]] bool isLooping(const SceneObject& object) const;
 
   void sceneEnding() override;
   void objectDestroyed(SceneObject& object) override;

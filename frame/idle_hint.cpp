@@ -1,0 +1,372 @@
+#include "frame/idle_hint.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "frame/effects/down_arrow_effect.h"
+#include "platform/input/draggable.h"
+#include "platform/input/input.h"
+#include "platform/input/reach.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "platform/ui/sprite.h"
+
+namespace derrick {
+
+namespace {
+
+constexpr float kPointerReach = 2.0f;  // a pointer this near a button points at it
+constexpr float kShownPointer = 0.5f;  // alpha from which a pointer counts as shown
+constexpr float kFullLook = 0.75f;     // below this alpha a button wears its off look
+constexpr std::string_view kRing = "idleHintRing";
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool within(const SceneObject& o, const SceneObject& ancestor) {
+  for (const SceneObject* at = &o; at; at = at->parent())
+    if (at == &ancestor) return true;
+  return false;
+}
+
+// A looping request runs on the object or on a piece of it: it pulses, bobs or rocks.
+bool pulses(const SceneObject& o) {
+  if (isLooping(o)) return true;
+  return std::ranges::any_of(o.children(),
+                             [](const SceneObject* c) { return c->activeInHierarchy() && pulses(*c); });
+}
+
+// The picture a button is seen by: its own sprite, or the first sprite among its children.
+const Sprite* pictureOf(const SceneObject& b) {
+  if (const Sprite* s = b.tryGet<Sprite>(); s && s->enabled()) return s;
+  for (const SceneObject* c : b.children())
+    if (const Sprite* s = c->tryGet<Sprite>(); s && s->enabled() && c->activeInHierarchy()) return s;
+  return nullptr;
+}
+
+bool wearsOffLook(const SceneObject& b) {
+  const Sprite* s = pictureOf(b);
+  return s && s->color.a < kFullLook;
+}
+
+bool glows(const SceneObject& b) {
+  if (isLooping(b)) return true;
+  if (const SceneObject* holder = b.parent(); holder && isLooping(*holder)) return true;
+  return std::ranges::any_of(b.children(),
+                             [](const SceneObject* c) { return c->activeInHierarchy() && isLooping(*c); });
+}
+
+bool isShownPointer(const SceneObject& o) {
+  if (!o.activeInHierarchy() || o.tryGet<Button>()) return false;
+  const Sprite* s = o.tryGet<Sprite>();
+  if (!s || !s->enabled() || s->color.a < kShownPointer) return false;
+  const DownArrowEffect* bob = o.tryGet<DownArrowEffect>();
+  return startsWith(o.name(), "pointer") || startsWith(o.name(), "arrw") || (bob && bob->enabled());
+}
+
+float distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The trigger the part is taken to: one in view that came on last, outside the part itself.
+SceneObject* armedTrigger(World& world, const Reach& reach, const SceneObject& part) {
+  SceneObject* best = nullptr;
+  std::uint64_t bestAt = 0;
+  world.forEachObject([&](SceneObject& t) {
+    if (!t.activeInHierarchy() || within(t, part)) return;
+    const BoxCollider* box = t.tryGet<BoxCollider>();
+    if (!box || !box->enabled() || !box->isTrigger || !reach.inPicture(reach.centre(t))) return;
+    std::uint64_t at = 0;
+    for (const auto& c : t.components())
+      if (!c->removed()) at = std::max(at, c->cameOnAt());
+    if (!best || at > bestAt) best = &t, bestAt = at;
+  });
+  return best;
+}
+
+// The piece of the part that meets its target: the first piece of it with a live collider (the
+// drill's bit), else the part itself.
+const SceneObject& contactPiece(const SceneObject& part) {
+  for (const SceneObject* c : part.children()) {
+    if (!c->activeInHierarchy()) continue;
+    if (Reach::liveCollider(*c)) return *c;
+    if (const SceneObject& deeper = contactPiece(*c); &deeper != c) return deeper;
+  }
+  return part;
+}
+
+std::optional<HintMove> dragOf(World& world, const Reach& reach, SceneObject& part) {
+  if (!reach.draggable(part) || !reach.inPicture(reach.centre(part))) return std::nullopt;
+  HintMove m{.kind = HintMove::Kind::drag, .from = part.ref(), .rank = pulses(part) ? 2 : 4};
+  if (SceneObject* outline = world.tryFind(part.name() + "a")) {
+    m.to = outline->ref();
+    m.part = part.ref();
+    m.byPosition = true;
+    return m;
+  }
+  SceneObject* target = armedTrigger(world, reach, part);
+  if (!target) return std::nullopt;
+  m.to = target->ref();
+  m.part = contactPiece(part).ref();
+  return m;
+}
+
+std::optional<HintMove> tapOf(const Reach& reach, SceneObject& b,
+                              std::span<const SceneObject* const> pointers) {
+  const Button* button = b.tryGet<Button>();
+  if (!button || b.tag() == kGrownUpsTag || (button->press.empty() && button->release.empty()))
+    return std::nullopt;
+  if (!reach.tappable(b) || wearsOffLook(b)) return std::nullopt;
+  const Vec3 at = reach.centre(b);
+  const bool pointed = std::ranges::any_of(
+      pointers, [&](const SceneObject* p) { return distance(p->position(), at) <= kPointerReach; });
+  return HintMove{.kind = button->release.empty() ? HintMove::Kind::tap : HintMove::Kind::hold,
+                  .from = b.ref(),
+                  .to = b.ref(),
+                  .part = b.ref(),
+                  .rank = pointed    ? 1
+                          : glows(b) ? 3
+                                     : 5};
+}
+
+}  // namespace
+
+std::optional<HintMove> findHintMove(World& world, int turn) {
+  const Reach reach(world);
+  std::vector<const SceneObject*> pointers;
+  world.forEachObject([&](SceneObject& o) {
+    if (isShownPointer(o)) pointers.push_back(&o);
+  });
+  std::vector<HintMove> moves;
+  world.forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy() || o.name() == kHintHand) return;
+    std::optional<HintMove> m = o.tryGet<Draggable>() ? dragOf(world, reach, o) : tapOf(reach, o, pointers);
+    if (m) moves.push_back(*m);
+  });
+  if (moves.empty()) return std::nullopt;
+  const int best = std::ranges::min_element(moves, {}, &HintMove::rank)->rank;
+  std::erase_if(moves, [&](const HintMove& m) { return m.rank != best; });
+  return moves[static_cast<std::size_t>(std::max(turn, 0)) % moves.size()];
+}
+
+std::optional<HintPath> pathOf(World& world, const HintMove& move) {
+  const Reach reach(world);
+  SceneObject* from = world.resolve(move.from);
+  SceneObject* to = world.resolve(move.to);
+  SceneObject* part = world.resolve(move.part);
+  if (!from || !to || !part) return std::nullopt;
+  const Vec3 down = reach.centre(*from);
+  if (move.kind != HintMove::Kind::drag) return HintPath{down, down};
+  const Vec3 goal = move.byPosition ? to->position() : reach.centre(*to);
+  const Vec3 piece = move.byPosition ? part->position() : reach.centre(*part);
+  return HintPath{down, down + (goal - piece)};
+}
+
+// ---- the hand ---------------------------------------------------------------------------------
+
+namespace {
+
+// One moment of a showing: how far the finger is pressed (0 hovering, 1 down), how far along
+// its way (eased), and how much the hand shows.
+struct Key {
+  float t, press, along, alpha;
+};
+constexpr std::array kDragKeys{Key{0, 0, 0, 0},     Key{0.3f, 0, 0, 1}, Key{0.55f, 1, 0, 1},
+                               Key{1.85f, 1, 1, 1}, Key{2.1f, 0, 1, 1}, Key{2.6f, 0, 1, 0}};
+constexpr std::array kTapKeys{Key{0, 0, 0, 0},    Key{0.3f, 0, 0, 1},  Key{0.45f, 1, 0, 1},
+                              Key{0.6f, 0, 0, 1}, Key{0.75f, 1, 0, 1}, Key{0.9f, 0, 0, 1},
+                              Key{1.2f, 0, 0, 1}, Key{1.7f, 0, 0, 0}};
+constexpr std::array kHoldKeys{Key{0, 0, 0, 0},    Key{0.3f, 0, 0, 1}, Key{0.5f, 1, 0, 1},
+                               Key{1.7f, 1, 0, 1}, Key{1.9f, 0, 0, 1}, Key{2.4f, 0, 0, 0}};
+
+std::span<const Key> keysOf(HintMove::Kind kind) {
+  switch (kind) {
+    case HintMove::Kind::tap:
+      return kTapKeys;
+    case HintMove::Kind::hold:
+      return kHoldKeys;
+    case HintMove::Kind::drag:
+      return kDragKeys;
+  }
+  return kTapKeys;
+}
+
+Key at(std::span<const Key> keys, float t) {
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    if (t > keys[i].t) continue;
+    const Key& a = keys[i - 1];
+    const Key& b = keys[i];
+    const float k = std::clamp((t - a.t) / (b.t - a.t), 0.0f, 1.0f);
+    return {t, a.press + (b.press - a.press) * k, a.along + (b.along - a.along) * k,
+            a.alpha + (b.alpha - a.alpha) * k};
+  }
+  return keys.back();
+}
+
+constexpr float kHover = 0.35f;  // scene units above the point, at the camera's own size
+constexpr float kHandScale = 0.8f;
+
+}  // namespace
+
+float IdleHint::showingTime(HintMove::Kind kind) { return keysOf(kind).back().t; }
+
+void IdleHint::update() {
+  World& w = world();
+  Input& input = w.system<Input>();
+  if (!input.touchHints()) {
+    if (move_) end();
+    return;
+  }
+  // A finger down is the child acting: the hand goes at once and waits its full time again.
+  if (input.anyFingerDown() || input.touchCount() != touches_) {
+    touches_ = input.touchCount();
+    if (move_) end();
+    untilNext_ = kFirstAfter;
+    return;
+  }
+  const float dt = w.clock().deltaTime;
+  if (move_) {
+    phase_ += dt;
+    untilNext_ -= dt;
+    if (phase_ >= showingTime(move_->kind)) {
+      end();
+    } else if (!draw()) {
+      end();
+      untilNext_ = kFirstAfter;
+    }
+    return;
+  }
+  const std::optional<HintMove> offered = findHintMove(w, shown_);
+  if (!offered) {
+    untilNext_ = kFirstAfter;  // nothing to do yet: the child gets the whole wait once there is
+    return;
+  }
+  untilNext_ -= dt;
+  if (untilNext_ <= 0) begin(*offered);
+}
+
+void IdleHint::begin(const HintMove& move) {
+  World& w = world();
+  move_ = move;
+  phase_ = 0;
+  untilNext_ = kRepeatEvery;
+  ++shown_;
+  const SceneObject* from = w.resolve(move.from);
+  const SceneObject* to = w.resolve(move.to);
+  w.trace("hint", {{"from", from ? from->name() : ""}, {"to", to ? to->name() : ""}});
+  if (move.kind == HintMove::Kind::drag && from) makeGhost(*from);
+  if (!draw()) end();
+}
+
+namespace {
+
+// A sprite's look, drawn over the scene and below the hand, keeping its order among its own.
+void copyLook(SceneObject& ghost, const Sprite& original) {
+  auto look = std::make_unique<Sprite>(original);
+  look->sortingOrder = 850 + std::clamp(original.sortingOrder, -50, 140);
+  look->material.clear();
+  ghost.addComponent(std::move(look));
+}
+
+void copyPieces(World& world, SceneObject& ghost, const SceneObject& original) {
+  for (const SceneObject* c : original.children()) {
+    if (!c->activeInHierarchy()) continue;
+    // Named apart, so no lookup of the scene's own names can ever find a piece of the ghost.
+    SceneObject& piece = world.create(ghost.name() + "." + c->name(), &ghost);
+    piece.setLocalPosition(c->localPosition());
+    piece.setLocalEulerAngles(c->localEulerAngles());
+    piece.setLocalScale(c->localScale());
+    if (const Sprite* s = c->tryGet<Sprite>(); s && s->enabled()) copyLook(piece, *s);
+    copyPieces(world, piece, *c);
+  }
+}
+
+// How a ghost shows its pictures: each at half its own alpha times the hand's.
+void fadeGhost(SceneObject& ghost, float alpha, std::vector<float>& bases, std::size_t& next) {
+  if (Sprite* s = ghost.tryGet<Sprite>()) {
+    if (next == bases.size()) bases.push_back(s->color.a);
+    s->color.a = bases[next++] * 0.5f * alpha;
+  }
+  for (SceneObject* c : ghost.children()) fadeGhost(*c, alpha, bases, next);
+}
+
+}  // namespace
+
+void IdleHint::makeGhost(const SceneObject& part) {
+  World& w = world();
+  SceneObject& ghost = w.create(std::string(kHintHand) + "Ghost");
+  const Affine t = part.worldTransform();
+  const float handed = t.cx.x * t.cy.y - t.cx.y * t.cy.x < 0 ? -1.0f : 1.0f;
+  ghost.setPosition(part.position());
+  ghost.setEulerAngles(part.eulerAngles());
+  ghost.setLocalScale({std::hypot(t.cx.x, t.cx.y), handed * std::hypot(t.cy.x, t.cy.y), 1});
+  if (const Sprite* s = part.tryGet<Sprite>(); s && s->enabled()) copyLook(ghost, *s);
+  copyPieces(w, ghost, part);
+  ghost_ = ghost.ref();
+  ghostHome_ = ghost.position();
+  ghostAlphas_.clear();
+}
+
+void IdleHint::end() {
+  move_.reset();
+  if (SceneObject* ghost = world().resolve(ghost_)) ghost->destroy();
+  ghost_ = {};
+  object().get<Sprite>().color = white(0);
+  if (SceneObject* ring = object().child(0)) ring->get<Sprite>().color = white(0);
+}
+
+bool IdleHint::draw() {
+  World& w = world();
+  const Reach reach(w);
+  SceneObject* from = w.resolve(move_->from);
+  SceneObject* to = w.resolve(move_->to);
+  const bool offered = from && to && to->activeInHierarchy() &&
+                       (move_->kind == HintMove::Kind::drag ? reach.draggable(*from) : reach.tappable(*from));
+  const std::optional<HintPath> path = offered ? pathOf(w, *move_) : std::nullopt;
+  if (!path) return false;
+
+  const Key k = at(keysOf(move_->kind), phase_);
+  const Camera* camera = Camera::main(w);
+  const float zoom = camera ? camera->size / 3.2f : 1.0f;  // the hand keeps its size on screen
+  const float along = 0.5f - 0.5f * std::cos(k.along * 3.14159265f);
+  Vec3 tip = path->down + (path->up - path->down) * along;
+  tip.y += kHover * zoom * (1 - k.press);
+  tip.z = -9;
+  SceneObject& hand = object();
+  hand.setPosition(tip);
+  const float size = kHandScale * zoom * (1 - 0.12f * k.press);
+  hand.setLocalScale({size, size, 1});
+  hand.get<Sprite>().color = white(k.alpha);
+  if (SceneObject* ring = hand.child(0)) {
+    const float grow = 0.55f + 0.45f * k.press;
+    ring->setLocalScale({grow, grow, 1});
+    ring->get<Sprite>().color = white(0.8f * k.press * k.alpha);
+  }
+  if (SceneObject* ghost = w.resolve(ghost_)) {
+    ghost->setPosition(ghostHome_ + (path->up - path->down) * along);
+    std::size_t next = 0;
+    fadeGhost(*ghost, k.alpha * k.press, ghostAlphas_, next);
+  }
+  return true;
+}
+
+void addIdleHint(World& world) {
+  SceneObject& hand = world.create(std::string(kHintHand));
+  Sprite& picture = hand.add<Sprite>();
+  picture.image = "assets/sprites/pointer_hand.svg";
+  picture.sortingOrder = 1000;
+  picture.pivot = {0.5f, 5.0f / 160.0f};  // the fingertip
+  picture.color = white(0);
+  SceneObject& ring = world.create(std::string(kRing), &hand);
+  Sprite& ripple = ring.add<Sprite>();
+  ripple.image = "assets/sprites/hint_ring.svg";
+  ripple.sortingOrder = 999;
+  ripple.color = white(0);
+  hand.add<IdleHint>();
+}
+
+}  // namespace derrick

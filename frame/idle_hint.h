@@ -1,0 +1,96 @@
+#pragma once
+// The idle hint: when a scene offers the child a move and no finger has gone down for 4 s, a hand
+// shows that move: it drags the offered part onto its target, taps the offered button, or holds
+// a hold button; then it shows it again every 6 s until a finger goes down. Every scene whose
+// controller starts has one (Controller::start adds it), so a new level needs no code for it.
+//
+// The hint only reads the scene. It learns the move from what the scene already shows a child,
+// best first (findHintMove):
+//   1. a tappable button with a pointer shown at it: a marker named "pointer..." or "arrw...",
+//      or a bobbing sprite, within 2 units of the button;
+//   2. a part whose drag handle is live and that pulses (a looping request running on it or on a
+//      piece of it), taken onto the outline named after it with "a" (a part placed by nearness)
+//      or else onto the trigger in view that came on last (the target its responder was armed on);
+//   3. a tappable button that glows: a looping request runs on it, its holder or its picture;
+//   4. a part with a live handle that does not pulse;
+//   5. any other tappable button that does something.
+// A button dimmed to its off look (alpha below 0.75), a button bound to nothing (a shade) and a
+// button tagged "grownups" (the grown-ups' corner of the main menu) are never hinted. Moves of
+// one rank take turns, one at each showing (the two lane buttons, the four wires).
+//
+// The hand never takes touches: it has no collider, draws above everything and moves no object
+// of the scene. For a drag, a see-through copy of the part's pictures (its ghost, pictures only)
+// travels with the hand, so the child sees where the part goes. It runs on the game clock (a frozen game
+// shows no hint), draws nothing at random, and each showing writes the trace event `hint` {from, to}: the
+// part and its target, or the button twice. Input::touchHints off (--no-hint) keeps it away, for traces
+// without it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+namespace derrick {
+
+inline constexpr std::string_view kHintHand = "idleHint";
+inline constexpr std::string_view kGrownUpsTag = "grownups";
+
+struct HintMove {
+  enum class Kind { tap, hold, drag };
+  Kind kind = Kind::tap;
+  ObjectRef from{};         // the part, or the button
+  ObjectRef to{};           // the part's target; the button itself for a tap or a hold
+  ObjectRef part{};         // what must reach the target: the part or a piece of it (the drill's bit)
+  bool byPosition = false;  // an outline: the part's position goes onto the outline's
+  int rank = 0;             // 1 (best) to 5, as listed above
+  friend bool operator==(const HintMove&, const HintMove&) = default;
+};
+
+// The move the scene offers now; `turn` picks among moves of the best rank, by turns.
+[[nodiscard]] std::optional<HintMove> findHintMove(World& world, int turn = 0);
+
+// Where a finger would go down for the move and where it would lift, in the scene, now; empty
+// when an object of the move is gone.
+struct HintPath {
+  Vec3 down{};
+  Vec3 up{};
+};
+[[nodiscard]] std::optional<HintPath> pathOf(World& world, const HintMove& move);
+
+// The hand, on its own object kHintHand with its sprite.
+class IdleHint : public Component {
+ public:
+  static constexpr float kFirstAfter = 4;   // seconds of an offered move without a touch
+  static constexpr float kRepeatEvery = 6;  // from one showing to the next
+
+  void update() override;
+
+  // Seconds of one showing of a move of that kind.
+  [[nodiscard]] static float showingTime(HintMove::Kind kind);
+  [[nodiscard]] bool showing() const { return move_.has_value(); }
+  [[nodiscard]] const std::optional<HintMove>& move() const { return move_; }
+
+ private:
+  void begin(const HintMove& move);
+  void end();
+  void makeGhost(const SceneObject& part);
+  // Puts the hand where the showing has got to; false when the move is no longer on offer.
+  bool draw();
+
+  std::optional<HintMove> move_{};
+  ObjectRef ghost_{};  // the part's pictures travelling with the hand, during a drag
+  Vec3 ghostHome_{};
+  std::vector<float> ghostAlphas_{};  // its pictures' own alphas
+  float phase_ = 0;                   // seconds into the showing
+  float untilNext_ = kFirstAfter;     // seconds of offered, untouched time before the next showing
+  std::uint64_t touches_ = 0;         // Input::touchCount() as last seen
+  int shown_ = 0;                     // showings so far, for turns among equal moves
+};
+
+// The hand of a scene: an object kHintHand with a sprite and IdleHint. Once per scene.
+void addIdleHint(World& world);
+
+}  // namespace derrick

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/button_state.h"
+#include "frame/class_values.h"
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
 #include "frame/hold.h"
@@ -10,12 +11,12 @@
 #include "levels/land/site/s2_drag.h"
 #include "platform/physics/physics.h"
 #include "platform/render/animator.h"
-#include "platform/render/particles.h"
 
 namespace derrick {
 
 bool s2::holeCheck = true;
 int s2::cementTanker = 1;
+const ClassValues s2Values{s2::holeCheck, s2::cementTanker};
 
 namespace {
 
@@ -69,9 +70,9 @@ void s2::drillStops() {
     showButtonAs(world(), "RightBtn", ButtonLook::full);
     showButtonAs(world(), "LeftBtn", ButtonLook::full);
   }
-  setTapHandling(world(), "DownBtn", false);
-  setTapHandling(world(), "UpBtn", false);
-  setTapHandling(world(), "Btn", false);
+  setTap("DownBtn", false);
+  setTap("UpBtn", false);
+  setTap("Btn", false);
   showButtonAs(world(), "UpBtn", ButtonLook::dimmed);
   showButtonAs(world(), "DownBtn", ButtonLook::dimmed);
   showButtonAs(world(), "Btn", ButtonLook::dimmedRed);
@@ -167,7 +168,7 @@ void s2::DownUp() {
   } else if (digging()) {
     letGo(world(), {"extension rod", digHole(), "Main Camera"});
     if (isPlaying("drilling1")) stop("drilling1");
-    if (find("drills2").get<ParticleEmitter>().isPlaying()) stopEffect("drills2");
+    stopEffect("drills2");  // a stop of a stopped stream does nothing
   }
   holeCheck = false;
 }
@@ -261,9 +262,9 @@ void s2::craneOut() {
 
 void s2::diggingCrane() {
   stop("cranesound");
-  if (SceneObject* truck = world().resolve(drillCrane)) truck->setActive(false);
-  if (SceneObject* digger = world().resolve(digCrane)) digger->setActive(true);
-  setTapHandling(world(), "Btn", false);
+  field(drillCrane).setActive(false);
+  field(digCrane).setActive(true);
+  setTap("Btn", false);
   showButtonAs(world(), "Btn", ButtonLook::dimmedRed);
   gm().cranesCheck = false;
   startSequence();
@@ -273,7 +274,7 @@ void s2::diggingCrane() {
 
 void s2::diggerOut() {
   if (isPlaying("drilling1")) stop("drilling1");
-  if (find("drills2").get<ParticleEmitter>().isPlaying()) stopEffect("drills2");
+  stopEffect("drills2");
   hide("hole");
   playEffect("hit1");
   playRandom("voice");
@@ -403,7 +404,7 @@ void s2::dragPipes() {
                  .looptype = LoopType::pingPong});
 }
 
-void s2::next() { loadScene(4); }
+void s2::next() { loadScene(SceneIndex::parts); }
 
 // ---- what the scene must hold ---------------------------------------------------------------------
 

@@ -4,13 +4,12 @@
 
 #include <string>
 
+#include "frame/by_name.h"
 #include "frame/dig.h"
 #include "frame/game_manager.h"
 #include "frame/pipes.h"
-#include "frame/sounds.h"
 #include "levels/collision_script.h"
 #include "levels/land/site/s2.h"
-#include "platform/render/particles.h"
 #include "platform/tween/tween.h"
 
 namespace derrick {
@@ -49,7 +48,7 @@ void pipeDelivered(CollisionScript& self, SceneObject& other) {
 
 void moveDown(Component& self, int) {
   World& w = self.world();
-  w.find("hit1").get<ParticleEmitter>().play();
+  playEffect(w, "hit1");
   playRandom(w, "voice");
   kSink.sink(w.find(pipeInPlay()), GameManager::Instance().pipeCount, "camMove", self.object().ref());
 }
@@ -59,6 +58,7 @@ void camMove(Component& self, int) { panCamera(self.world(), 3.18f, 4, "counterC
 void counterCheck(Component& self, int) { self.world().find("s2").get<s2>().dragPipes(); }
 
 const CollisionScript::Branches site{
+    typeid(s2),
     {pipeDelivered},
     {crusherDigs},
     {Method{"moveDown", moveDown}, Method{"camMove", camMove}, Method{"counterCheck", counterCheck}}};

@@ -10,6 +10,7 @@
 #include "tests/levels/land/site/site_play.h"
 
 using namespace derrick;
+using derrick::testing::ScenePlay;
 using derrick::testing::SitePlay;
 
 namespace {
@@ -24,10 +25,10 @@ TEST(s2, TheHoleGrowsOnlyWhileTheArrowIsHeldOnceAPressAndOnlyFromTheCrusherInIts
   SitePlay p;
   p.toDigger();
   p.driveOn();
-  ASSERT_TRUE(p.waitReachable("DownBtn"));
+  ASSERT_TRUE(p.waitTappable("DownBtn"));
   EXPECT_NEAR(p.x("digger"), 0.49f, 1e-4f);
-  EXPECT_FALSE(p.reachable("UpBtn")) << "the up arrow stays off for the digger";
-  EXPECT_FALSE(p.reachable("RightBtn"));
+  EXPECT_FALSE(p.tappable("UpBtn")) << "the up arrow stays off for the digger";
+  EXPECT_FALSE(p.tappable("RightBtn"));
   EXPECT_EQ(p.alpha("LeftBtn"), 0.5f);
 
   // A quick tap: the rod goes down a little, the crusher is not in the ground yet.
@@ -53,7 +54,7 @@ TEST(s2, TheHoleGrowsOnlyWhileTheArrowIsHeldOnceAPressAndOnlyFromTheCrusherInIts
   p.run(1);
   EXPECT_FALSE(s2::holeCheck) << "one contact a press";
   EXPECT_TRUE(crusherTurns(p));
-  EXPECT_TRUE(p.get("drills2").get<ParticleEmitter>().isPlaying());
+  EXPECT_TRUE(p.streaming("drills2"));
   EXPECT_GT(scaleY(p, "bighole"), 0.15f);
   EXPECT_LT(cameraY(p), 3.18f);
   // Halted by other means, the hole is not started again by the stays that follow.
@@ -72,7 +73,7 @@ TEST(s2, TheHoleGrowsOnlyWhileTheArrowIsHeldOnceAPressAndOnlyFromTheCrusherInIts
   EXPECT_EQ(cameraY(p), camera);
   EXPECT_EQ(p.get("extension rod").localPosition().y, rod);
   EXPECT_FALSE(p.playing("drilling1"));
-  EXPECT_FALSE(p.get("drills2").get<ParticleEmitter>().isPlaying());
+  EXPECT_FALSE(p.streaming("drills2"));
 
   // Held to the bottom: the rod's 5 s end the dig, though the hole, halted for 0.5 s above, is
   // not full yet; the camera comes back up.
@@ -80,7 +81,7 @@ TEST(s2, TheHoleGrowsOnlyWhileTheArrowIsHeldOnceAPressAndOnlyFromTheCrusherInIts
   ASSERT_TRUE(p.waitFor([&] { return p.logs("end2") == 1; }, 5));
   EXPECT_LT(scaleY(p, "bighole"), 1);
   EXPECT_NEAR(p.get("extension rod").localPosition().y, -1.57f, 1e-4f);
-  EXPECT_FALSE(p.reachable("DownBtn"));
+  EXPECT_FALSE(p.tappable("DownBtn"));
   EXPECT_EQ(p.alpha("hole"), 0.0f);
   p.lift();
   p.run(5.1);
@@ -96,7 +97,7 @@ TEST(s2, TheRedButtonPoursAtOneTapThenTheDiggerDigsAgainIntoTheConcrete) {
   EXPECT_EQ(p.get("Btn").get<Sprite>().color, lookColor(ButtonLook::red));
 
   p.tap("Btn");
-  EXPECT_FALSE(p.reachable("Btn")) << "one tap, and the button is off";
+  EXPECT_FALSE(p.tappable("Btn")) << "one tap, and the button is off";
   EXPECT_EQ(p.get("Btn").get<Sprite>().color, lookColor(ButtonLook::dimmedRed));
   EXPECT_TRUE(isTweening(p.get("tank"), TweenKind::rotate));
   p.tap("Btn");
@@ -106,15 +107,15 @@ TEST(s2, TheRedButtonPoursAtOneTapThenTheDiggerDigsAgainIntoTheConcrete) {
 
   p.run(1);
   EXPECT_NEAR(p.angle("tank"), 25, 0.01f);
-  EXPECT_TRUE(p.get("cement").get<ParticleEmitter>().isPlaying());
+  EXPECT_TRUE(p.streaming("cement"));
   p.run(4.1);
   EXPECT_EQ(scaleY(p, "concrete"), 1);
-  EXPECT_FALSE(p.get("cement").get<ParticleEmitter>().isPlaying());
+  EXPECT_FALSE(p.streaming("cement"));
   p.run(1);
   EXPECT_NEAR(p.angle("tank"), 0, 0.01f);
   EXPECT_FALSE(p.playing("cementsound"));
 
-  ASSERT_TRUE(p.waitReachable("DownBtn"));
+  ASSERT_TRUE(p.waitTappable("DownBtn"));
   EXPECT_EQ(s2::cementTanker, 3);
   EXPECT_NEAR(p.x("digger"), 0.44f, 1e-4f);
   EXPECT_FALSE(s2::holeCheck);
@@ -122,7 +123,7 @@ TEST(s2, TheRedButtonPoursAtOneTapThenTheDiggerDigsAgainIntoTheConcrete) {
   p.run(1.5);
   EXPECT_GT(scaleY(p, "cementhole"), 0.2f);
   EXPECT_LT(cameraY(p), 3.18f) << "the camera follows this hole too";
-  EXPECT_FALSE(p.get("drills2").get<ParticleEmitter>().isPlaying()) << "no flying earth in the concrete";
+  EXPECT_FALSE(p.streaming("drills2")) << "no flying earth in the concrete";
   p.lift();
   p.run(0.3);
   p.hold("DownBtn", 3.6);

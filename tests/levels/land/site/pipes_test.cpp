@@ -9,6 +9,7 @@
 #include "tests/levels/land/site/site_play.h"
 
 using namespace derrick;
+using derrick::testing::ScenePlay;
 using derrick::testing::SitePlay;
 
 namespace {
@@ -34,7 +35,7 @@ TEST(s2, OnlyThePipeInPlayIsLiftedAndOneLetGoShortOfTheHoleGoesHome) {
   EXPECT_EQ(p.alpha("pointer1"), 1.0f);
   EXPECT_EQ(p.sounds("downsound"), 1);
   p.lift();
-  p.dragBy("pipe1", {0.3f, 1.2f});
+  p.dragBy("pipe1", {0.3f, 1.2f, 0});
   EXPECT_EQ(pipe.position(), home);
   EXPECT_EQ(order(p, "pipe1"), 38);
   EXPECT_EQ(order(p, "pipe1end"), 59) << "its end keeps the held order";
@@ -42,20 +43,20 @@ TEST(s2, OnlyThePipeInPlayIsLiftedAndOneLetGoShortOfTheHoleGoesHome) {
   EXPECT_TRUE(isTweening(pipe, TweenKind::scale)) << "it pulses again";
 
   const Vec3 other = p.get("pipe2").position();
-  p.dragBy("pipe2", {2, 1});
+  p.dragBy("pipe2", {2, 1, 0});
   EXPECT_EQ(p.get("pipe2").position(), other) << "the pipe not in play takes no touch";
   EXPECT_EQ(p.gm.pipeCount, 1);
 }
 
 TEST(s2, BothPipesSinkOneOntoTheOtherThenNextLeadsOnAlsoWhenTheHostShellFails) {
   SitePlay p;
-  p.w.system<HostShell>().setFailing(true);
+  p.world.system<HostShell>().setFailing(true);
   p.toPipes();
 
   SceneObject& first = p.get("pipe1");
   p.layPipe("pipe1");
   ASSERT_EQ(first.parent(), &p.get("pipes"));
-  const double seated = p.w.clock().time;
+  const double seated = p.world.clock().time;
   EXPECT_EQ(first.tryGet<Draggable>(), nullptr);
   EXPECT_EQ(first.tryGet<BoxCollider>(), nullptr);
   EXPECT_EQ(first.localScale().y, 1) << "seated at its own length";
@@ -73,7 +74,7 @@ TEST(s2, BothPipesSinkOneOntoTheOtherThenNextLeadsOnAlsoWhenTheHostShellFails) {
   p.layPipe("pipe2");
   ASSERT_EQ(p.get("pipe2").parent(), &p.get("pipes"));
   EXPECT_EQ(p.get("next").localScale().x, 0) << "not before both pipes are in";
-  ASSERT_TRUE(p.waitReachable("next", 12));
+  ASSERT_TRUE(p.waitTappable("next", 12));
   EXPECT_NEAR(p.get("pipe2").localPosition().y, -2.4f, 1e-4f);
   EXPECT_EQ(p.gm.pipeCount, 3);
   EXPECT_EQ(p.trace.count(R"(host {"ok":false,"op":"ShowWin"})"), 1);
@@ -81,7 +82,7 @@ TEST(s2, BothPipesSinkOneOntoTheOtherThenNextLeadsOnAlsoWhenTheHostShellFails) {
   EXPECT_EQ(p.sounds("endtask"), 1);
   p.run(0.7);
   EXPECT_NEAR(p.get("next").localScale().x, 0.7f, 1e-4f);
-  p.w.system<Input>().fingerDown(0, p.screenOf("next"));
-  p.engine.stepUntilFrameEnd(SitePlay::kDt);  // scene 4 is another level's: not loaded here
-  EXPECT_EQ(p.w.pendingScene(), 4);
+  p.world.system<Input>().fingerDown(0, p.screenOf("next"));
+  p.engine.stepUntilFrameEnd(ScenePlay::kDt);  // scene 4 is another level's: not loaded here
+  EXPECT_EQ(p.world.pendingScene(), 4);
 }

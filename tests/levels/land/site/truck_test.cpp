@@ -8,6 +8,7 @@
 #include "tests/levels/land/site/site_play.h"
 
 using namespace derrick;
+using derrick::testing::ScenePlay;
 using derrick::testing::SitePlay;
 
 namespace {
@@ -24,39 +25,39 @@ TEST(s2, EveryEntryStartsWithTheDrillingTruckAlsoASecondVisitInTheSameRun) {
   SitePlay p;
   p.toDigger();
   EXPECT_FALSE(p.gm.cranesCheck);
-  ASSERT_NE(p.w.tryFind("digger"), nullptr);
-  EXPECT_EQ(p.w.tryFind("driller"), nullptr) << "the truck's group is off";
+  ASSERT_NE(p.world.tryFind("digger"), nullptr);
+  EXPECT_EQ(p.world.tryFind("driller"), nullptr) << "the truck's group is off";
 
   // What later phases leave behind: the class-wide values and the game state are not reset by a load.
   s2::cementTanker = 4;
   s2::holeCheck = false;
   p.gm.pipeCount = 3;
-  p.w.loadSceneNow(SitePlay::kSite);
+  p.load(SceneIndex::site);
   p.frames(1);
   EXPECT_TRUE(p.gm.cranesCheck);
   EXPECT_EQ(s2::cementTanker, 1);
   EXPECT_TRUE(s2::holeCheck);
   EXPECT_EQ(p.gm.pipeCount, 0);
-  ASSERT_NE(p.w.tryFind("driller"), nullptr);
-  EXPECT_EQ(p.w.tryFind("digger"), nullptr);
+  ASSERT_NE(p.world.tryFind("driller"), nullptr);
+  EXPECT_EQ(p.world.tryFind("digger"), nullptr);
   EXPECT_TRUE(moving(p, "driller"));
   EXPECT_TRUE(p.playing("cranesound"));
   for (const char* button : {"LeftBtn", "RightBtn", "DownBtn", "UpBtn", "Btn"})
-    EXPECT_FALSE(buttonReacts(p.w, button)) << button << " is off while the truck comes in";
+    EXPECT_FALSE(buttonReacts(p.world, button)) << button << " is off while the truck comes in";
 
-  ASSERT_TRUE(p.waitReachable("RightBtn"));
+  ASSERT_TRUE(p.waitTappable("RightBtn"));
   EXPECT_NEAR(p.x("driller"), kStartX, 1e-4f);
   EXPECT_FALSE(p.playing("cranesound"));
   EXPECT_FALSE(wheelsTurn(p));
-  EXPECT_TRUE(p.reachable("LeftBtn"));
-  for (const char* button : {"DownBtn", "UpBtn", "Btn"}) EXPECT_FALSE(p.reachable(button)) << button;
+  EXPECT_TRUE(p.tappable("LeftBtn"));
+  for (const char* button : {"DownBtn", "UpBtn", "Btn"}) EXPECT_FALSE(p.tappable(button)) << button;
   EXPECT_EQ(p.alpha("DownBtn"), 0.5f);
   EXPECT_EQ(p.get("Btn").get<Sprite>().color, lookColor(ButtonLook::dimmedRed));
 }
 
 TEST(s2, TheLeftArrowAtTheStartDoesNothingAndReadsTheTrucksSceneX) {
   SitePlay p;
-  ASSERT_TRUE(p.waitReachable("LeftBtn"));
+  ASSERT_TRUE(p.waitTappable("LeftBtn"));
   p.hold("LeftBtn", 0.5);
   EXPECT_NEAR(p.x("driller"), kStartX, 1e-4f);
   EXPECT_FALSE(moving(p, "driller"));
@@ -73,7 +74,7 @@ TEST(s2, TheLeftArrowAtTheStartDoesNothingAndReadsTheTrucksSceneX) {
 
 TEST(s2, RightDrivesWhileHeldAReleasePausesAndHidesThePointerALeftReleaseStops) {
   SitePlay p;
-  ASSERT_TRUE(p.waitReachable("RightBtn"));
+  ASSERT_TRUE(p.waitTappable("RightBtn"));
   p.press("RightBtn");
   p.run(1.5);
   EXPECT_EQ(p.alpha("pointer1"), 1.0f);
@@ -101,20 +102,20 @@ TEST(s2, RightDrivesWhileHeldAReleasePausesAndHidesThePointerALeftReleaseStops) 
 
 TEST(s2, TimeHeldOnTheArrowAddsUpAcrossPressesAndTheSpotSwitchesToTheBoom) {
   SitePlay p;
-  ASSERT_TRUE(p.waitReachable("RightBtn"));
+  ASSERT_TRUE(p.waitTappable("RightBtn"));
   p.hold("RightBtn", 1.5);
   p.run(2);
   p.press("RightBtn");
   p.run(1.4);
-  EXPECT_TRUE(p.reachable("RightBtn")) << "not there yet after 2.9 s held";
+  EXPECT_TRUE(p.tappable("RightBtn")) << "not there yet after 2.9 s held";
   p.run(0.2);
   EXPECT_NEAR(p.x("driller"), kSpotX, 1e-4f) << "3 s held in all";
   EXPECT_EQ(p.logs("end"), 1);
-  EXPECT_FALSE(p.reachable("RightBtn"));
-  EXPECT_FALSE(p.reachable("LeftBtn"));
+  EXPECT_FALSE(p.tappable("RightBtn"));
+  EXPECT_FALSE(p.tappable("LeftBtn"));
   EXPECT_EQ(p.alpha("RightBtn"), 0.5f);
-  EXPECT_TRUE(p.reachable("DownBtn"));
-  EXPECT_TRUE(p.reachable("UpBtn"));
+  EXPECT_TRUE(p.tappable("DownBtn"));
+  EXPECT_TRUE(p.tappable("UpBtn"));
   EXPECT_EQ(p.alpha("DownBtn"), 1.0f);
   p.lift();
   EXPECT_NEAR(p.x("driller"), kSpotX, 1e-4f) << "the finger's release after the spot moves nothing";
@@ -124,7 +125,7 @@ TEST(s2, TimeHeldOnTheArrowAddsUpAcrossPressesAndTheSpotSwitchesToTheBoom) {
 TEST(s2, TheBoomGoesDownWhileHeldAndTheRedButtonDrillsFourSecondsHeldInAll) {
   SitePlay p;
   p.driveOn();
-  ASSERT_TRUE(p.waitReachable("DownBtn"));
+  ASSERT_TRUE(p.waitTappable("DownBtn"));
   auto boom = [&] { return p.angle("part 1"); };
   EXPECT_NEAR(boom(), -58, 0.01f);
   p.hold("DownBtn", 1);
@@ -135,9 +136,9 @@ TEST(s2, TheBoomGoesDownWhileHeldAndTheRedButtonDrillsFourSecondsHeldInAll) {
   EXPECT_LT(boom(), -29) << "the up arrow lifts it again";
   p.hold("DownBtn", 2.1);
   EXPECT_NEAR(boom(), 0, 0.01f);
-  EXPECT_FALSE(p.reachable("DownBtn"));
-  EXPECT_FALSE(p.reachable("UpBtn"));
-  ASSERT_TRUE(p.reachable("Btn"));
+  EXPECT_FALSE(p.tappable("DownBtn"));
+  EXPECT_FALSE(p.tappable("UpBtn"));
+  ASSERT_TRUE(p.tappable("Btn"));
   EXPECT_EQ(p.get("Btn").get<Sprite>().color, lookColor(ButtonLook::red));
   EXPECT_TRUE(moving(p, "drilling pin1")) << "the motor runs";
 
@@ -146,7 +147,7 @@ TEST(s2, TheBoomGoesDownWhileHeldAndTheRedButtonDrillsFourSecondsHeldInAll) {
   p.run(2);
   EXPECT_NEAR(hole(), 0.5f, 0.02f);
   EXPECT_TRUE(p.playing("drilling2"));
-  EXPECT_TRUE(p.get("drills").get<ParticleEmitter>().isPlaying());
+  EXPECT_TRUE(p.streaming("drills"));
   p.lift();
   const float pin = p.get("drillpin").localPosition().y;
   p.run(1);
@@ -158,7 +159,7 @@ TEST(s2, TheBoomGoesDownWhileHeldAndTheRedButtonDrillsFourSecondsHeldInAll) {
   EXPECT_LT(hole(), 1);
   p.run(0.2);
   EXPECT_EQ(hole(), 1) << "4 s held in all";
-  EXPECT_FALSE(p.reachable("Btn"));
+  EXPECT_FALSE(p.tappable("Btn"));
   EXPECT_FALSE(p.playing("drilling2"));
   p.lift();
 
@@ -167,6 +168,6 @@ TEST(s2, TheBoomGoesDownWhileHeldAndTheRedButtonDrillsFourSecondsHeldInAll) {
   EXPECT_FALSE(moving(p, "drilling pin1"));
   EXPECT_TRUE(moving(p, "driller")) << "and the truck drives off";
   ASSERT_TRUE(p.waitFor([&] { return !p.gm.cranesCheck; }, 4));
-  EXPECT_EQ(p.w.tryFind("driller"), nullptr);
+  EXPECT_EQ(p.world.tryFind("driller"), nullptr);
   EXPECT_TRUE(moving(p, "digger")) << "the digger comes in";
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,7 @@ class SitePlay {
     double first = 0;      // the first frame, which starts every component of the scene
     double slowestAt = 0;  // game seconds since the load, of the slowest later frame
     int frames = 0;
+    std::vector<double> each;  // every frame after the first
     double phase[phaseCount] = {};
     int phaseFrames[phaseCount] = {};
   };
@@ -71,7 +73,8 @@ class SitePlay {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     times_.total += took;
     if (times_.frames == 0) times_.first = took;
-    else if (took > times_.slowest) {
+    else times_.each.push_back(took);
+    if (times_.frames > 0 && took > times_.slowest) {
       times_.slowest = took;
       times_.slowestAt = times_.frames * kDt;
     }
@@ -136,6 +139,7 @@ class SitePlay {
 void BM_SiteWholeLevel(benchmark::State& state) {
   SitePlay site;
   SitePlay::Times all;
+  std::vector<double> frames;
   for (auto _ : state) {
     const SitePlay::Times t = site.play();
     state.SetIterationTime(t.total / t.frames);
@@ -143,13 +147,19 @@ void BM_SiteWholeLevel(benchmark::State& state) {
       all.slowest = t.slowest;
       all.slowestAt = t.slowestAt;
     }
-    all.first = std::max(all.first, t.first);
+    all.first = t.first;  // the last load's: the run's first load also reads files once
+    frames.insert(frames.end(), t.each.begin(), t.each.end());
     all.frames = t.frames;
     for (int p = 0; p < phaseCount; ++p) {
       all.phase[p] += t.phase[p];
       all.phaseFrames[p] += t.phaseFrames[p];
     }
   }
+  // A shared machine stalls a frame now and then: the high percentiles say more than the slowest.
+  std::sort(frames.begin(), frames.end());
+  auto percentile = [&](double q) { return frames[static_cast<std::size_t>(q * (frames.size() - 1))] * 1e6; };
+  state.counters["p99 µs"] = percentile(0.99);
+  state.counters["p99.9 µs"] = percentile(0.999);
   state.counters["first frame µs"] = all.first * 1e6;
   state.counters["slowest µs"] = all.slowest * 1e6;
   state.counters["slowest at s"] = all.slowestAt;

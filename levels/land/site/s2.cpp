@@ -24,12 +24,11 @@ GameManager& gm() { return GameManager::Instance(); }
 
 constexpr float kStartX = 3.39f;  // where each machine stops on arrival, and the left arrow's end
 constexpr float kRoadY = 2.32f;
-constexpr const char* kArrows[] = {"LeftBtn", "RightBtn", "DownBtn", "UpBtn", "Btn"};
-
-std::string pipeInPlay() { return "pipe" + std::to_string(gm().pipeCount); }
+constexpr const char* kButtons[] = {"LeftBtn", "RightBtn", "DownBtn", "UpBtn", "Btn"};
 
 }  // namespace
 
+std::string s2::pipeInPlay() { return "pipe" + std::to_string(gm().pipeCount); }
 std::string_view s2::digHole() { return cementTanker == 3 ? "cementhole" : "bighole"; }
 std::string_view s2::machine() const { return gm().cranesCheck ? "driller" : "digger"; }
 float s2::rightTarget() const { return gm().cranesCheck ? 1.28f : 0.49f; }
@@ -48,7 +47,7 @@ void s2::startSequence() {
   fwdCheck = true;
   bwdCheck = true;
   gm().pipeCount = 0;
-  for (const char* arrow : kArrows) buttonOff(world(), arrow);
+  for (const char* button : kButtons) buttonOff(world(), button);
   moveTo(machine(),
          {.x = kStartX, .y = kRoadY, .time = 3, .easetype = Ease::linear, .oncomplete = "drillStops"});
   kTires.spin(world(), {.z = 1080, .time = 2});

@@ -17,6 +17,7 @@
 //   pipes ............ mixerIn (the fourth step), showPipes, dragPipes, next; the delivery is
 //                      s2_collisions.cpp
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,8 @@ class s2 : public Controller {
   // The hole the digger digs now: "bighole" first, "cementhole" in the concrete.
   [[nodiscard]] static std::string_view digHole();
   [[nodiscard]] static bool digging() { return cementTanker == 1 || cementTanker == 3; }
+  // "pipe" + pipeCount: the pipe the child lays now.
+  [[nodiscard]] static std::string pipeInPlay();
 
   // ---- bound to the buttons -------------------------------------------------------------------
   void RightBtn();

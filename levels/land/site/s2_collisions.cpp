@@ -2,8 +2,6 @@
 // and the pipe in play reaching its target "pipeCol", whose responder then sinks the pipe with the
 // camera following (moveDown, camMove) and offers the next one (counterCheck).
 
-#include <string>
-
 #include "frame/by_name.h"
 #include "frame/dig.h"
 #include "frame/game_manager.h"
@@ -18,8 +16,6 @@ namespace {
 
 constexpr PipeSink kSink{.x = -0.04f, .firstDepth = -6.38f, .laterDepth = -2.4f, .time = 4};
 
-std::string pipeInPlay() { return "pipe" + std::to_string(GameManager::Instance().pipeCount); }
-
 // Each press of the down arrow lets one stay start the hole's growth and the camera's descent.
 void crusherDigs(CollisionScript& self, SceneObject& other) {
   if (self.object().name() != "col" || !isCrusher(other) || !s2::digging()) return;
@@ -31,7 +27,7 @@ void crusherDigs(CollisionScript& self, SceneObject& other) {
 }
 
 void pipeDelivered(CollisionScript& self, SceneObject& other) {
-  if (self.object().name() != "pipeCol" || other.name() != pipeInPlay()) return;
+  if (self.object().name() != "pipeCol" || other.name() != s2::pipeInPlay()) return;
   World& w = self.world();
   seatPipe(w, other,
            {.marker = "pointer1", .dropCollider = true, .parent = "pipes", .local = {-0.04f, 1.28f, 0}});
@@ -50,7 +46,7 @@ void moveDown(Component& self, int) {
   World& w = self.world();
   playEffect(w, "hit1");
   playRandom(w, "voice");
-  kSink.sink(w.find(pipeInPlay()), GameManager::Instance().pipeCount, "camMove", self.object().ref());
+  kSink.sink(w.find(s2::pipeInPlay()), GameManager::Instance().pipeCount, "camMove", self.object().ref());
 }
 
 void camMove(Component& self, int) { panCamera(self.world(), 3.18f, 4, "counterCheck", self.object().ref()); }

@@ -1,13 +1,11 @@
 #include "levels/land/site/s2_drag.h"
 
-#include <string>
-
-#include "frame/game_manager.h"
+#include "levels/land/site/s2.h"
 
 namespace derrick {
 
 std::optional<PipeDrag::Hold> s2_drag::inPlay() const {
-  if (object().name() != "pipe" + std::to_string(GameManager::Instance().pipeCount)) return {};
+  if (object().name() != s2::pipeInPlay()) return {};
   return Hold{.childOrder = 59, .marker = "pointer1"};
 }
 

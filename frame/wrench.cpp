@@ -15,6 +15,8 @@ void snapHeld(SceneObject& held, Vec2 at, std::optional<int> order) {
   held.setLocalPosition({at.x, at.y, 0});
 }
 
+bool Wrench::offered(World& world) const { return world.find(name).tryGet<DragHandle>() != nullptr; }
+
 SceneObject& Wrench::snap(World& world, int n) const {
   SceneObject& wrench = world.find(name);
   if (n < 1 || static_cast<std::size_t>(n) > bolts.size()) {

@@ -41,6 +41,9 @@ struct Wrench {
   float swingTime = 0;               // seconds of one swing between that turn and upright
   std::optional<int> orderAtBolt{};  // its sorting order from the bolt on; none: the lift's
 
+  // Whether it is offered: it carries its drag handle, at home or in the child's hand. On a bolt
+  // and on its way home it has none, so a contact then is not a new one.
+  [[nodiscard]] bool offered(World& world) const;
   // At bolt n (1-based), while still held: snapHeld on the bolt's position.
   SceneObject& snap(World& world, int n) const;
   // Turns by rockAngle, then swings back to upright and out again, linear, until stopped; after

@@ -10,6 +10,7 @@
 #include "platform/app/player.h"
 #include "platform/app/trace_file.h"
 #include "platform/app/window.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
 #include "platform/render/display.h"
@@ -27,9 +28,12 @@ int play(const Options& options) {
   world.setTraceCalls(options.traceCalls);
   world.system<Random>().seed(options.seed);
   world.system<Display>().setScreen({options.width, options.height});
+  // Asked for on the command line, full screen is the player's choice: no scene undoes it.
+  if (options.fullscreen) world.system<Display>().chooseFullScreen(true);
 
   SceneTable& scenes = world.system<SceneTable>();
   scenes.setDataDir(options.dataDir);
+  world.system<AudioClips>().setFolder(clipsFolder(options.dataDir));
   for (const auto& [index, file] : options.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
   scenes.install();
 

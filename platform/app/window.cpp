@@ -107,9 +107,9 @@ int runWindow(Engine& engine, const Options& options, Player* player) {
     throw std::runtime_error(std::string("window: SDL cannot draw in the window: ") + SDL_GetError());
   Renderer renderer(world, video.renderer);
 
-  // A desktop is always landscape; the game's requests of full screen and pointer are applied below.
+  // A desktop is always landscape; full screen (the game's request or the player's choice) and
+  // the pointer are applied below.
   display.setOrientation(Orientation::LandscapeLeft);
-  display.setFullScreen(options.fullscreen);
   bool fullScreenShown = options.fullscreen;
   bool pointerShown = true;
 
@@ -154,7 +154,7 @@ int runWindow(Engine& engine, const Options& options, Player* player) {
             (key == SDL_SCANCODE_ESCAPE ? escapeHeld : deviceBackHeld) = down;
             input.setBackKey(escapeHeld || deviceBackHeld);
           } else if (key == SDL_SCANCODE_F11 && down && !e.key.repeat) {
-            display.setFullScreen(!display.fullScreen());
+            display.chooseFullScreen(!display.fullScreen());
           }
           break;
         }

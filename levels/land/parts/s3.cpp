@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/game_manager.h"
+#include "frame/grow_in.h"
 #include "levels/collision_script.h"
 #include "levels/land/parts/s3_drag.h"
 #include "platform/physics/physics.h"
@@ -127,11 +128,7 @@ void s3::particles() {
 
 // ---- the end ----------------------------------------------------------------------------------
 
-void s3::shwnext() {
-  scaleTo("next", {.x = 0.7f, .y = 0.7f, .time = 0.7f, .easetype = Ease::easeOutElastic});
-  playEffect("endtask");
-  play("endtask");
-}
+void s3::shwnext() { growNext(*this, 0.7f); }
 
 void s3::next() { loadScene(5); }
 

@@ -1,6 +1,7 @@
 #include "levels/sea/repair/s13.h"
 
 #include "frame/game_manager.h"
+#include "frame/grow_in.h"
 #include "levels/sea/repair/s13_drag.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/button.h"
@@ -283,11 +284,7 @@ void s13::wrenchRePos() {
 
 // ---- the end ----------------------------------------------------------------------------------
 
-void s13::shwnext() {
-  scaleTo("next", {.x = 0.8f, .y = 0.8f, .islocal = true, .time = 0.7f, .easetype = Ease::easeOutElastic});
-  playEffect("endtask");
-  play("endtask");
-}
+void s13::shwnext() { growNext(*this, 0.8f); }
 
 void s13::next() { loadScene(15); }
 

@@ -49,9 +49,11 @@ struct Wrench {
   // Turns by rockAngle, then swings back to upright and out again, linear, until stopped; after
   // `seconds` of game time, `method` is called by name on `timer` (the level's timed return).
   void rockFor(Component& timer, std::string_view method, float seconds) const;
-  // The return: rocking stops, it stands upright (local rotation 0) and moves to its home by the
-  // request, which gives the level's time, delay, curve and completion. The completion goes to
-  // `receiver`'s object unless the request names another.
+  // A move to a local point (its home, or away off the screen) by the request, which gives the
+  // level's time, delay, curve and completion. The completion goes to `receiver`'s object unless
+  // the request names another.
+  void move(Component& receiver, Vec2 to, TweenRequest request) const;
+  // The return: rocking stops, it stands upright (local rotation 0) and moves to its home.
   void goHome(Component& receiver, TweenRequest request) const;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Plays a level's real scene file in strict mode, frame by frame, with taps where a child's
-// finger would go; for the level tests.
+// Plays a level's real scene file in strict mode, frame by frame, with taps and drags where a
+// child's finger would go; for the level tests.
 
 #include <cmath>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/core/scene_file.h"
+#include "platform/input/draggable.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -97,9 +98,68 @@ class LevelPlay {
     frames(1);
   }
 
+  // ---- one finger that drags -------------------------------------------------------------
+
+  // Where the finger goes for the object: its collider's centre in the scene, else its position.
+  Vec3 centreOf(std::string_view name) {
+    SceneObject& o = get(name);
+    const BoxCollider* c = o.tryGet<BoxCollider>();
+    Vec3 at = c ? o.worldTransform().apply({c->center.x, c->center.y, 0}) : o.position();
+    at.z = 0;
+    return at;
+  }
+  // It carries a drag handle that is on, and a collider a finger can reach it by.
+  bool draggable(std::string_view name) {
+    SceneObject* o = w.tryFind(name);
+    const Draggable* d = o ? o->tryGet<Draggable>() : nullptr;
+    const BoxCollider* c = o ? o->tryGet<BoxCollider>() : nullptr;
+    return d && d->enabled() && c && c->enabled();
+  }
+  bool waitDraggable(std::string_view name, double timeout = 30) {
+    return waitFor([&] { return draggable(name); }, timeout);
+  }
+
+  // The finger goes down on the object and stays; `moveBy` then takes it along.
+  void press(std::string_view name) {
+    finger = centreOf(name);
+    w.system<Input>().fingerDown(0, pixel(finger));
+    frames(1);
+  }
+  // Moves the finger in a straight line by `delta` scene units over `steps` frames.
+  void moveBy(Vec3 delta, int steps = 30) {
+    const Vec3 from = finger;
+    for (int i = 1; i <= steps; ++i) {
+      finger = from + delta * (static_cast<float>(i) / static_cast<float>(steps));
+      w.system<Input>().fingerMove(0, pixel(finger));
+      frames(1);
+    }
+  }
+  [[nodiscard]] Vec3 fingerAt() const { return finger; }
+  void lift() {
+    w.system<Input>().fingerUp(0);
+    frames(1);
+  }
+  // Picks the object up and drags it by `delta`, then lets go.
+  void drag(std::string_view name, Vec3 delta) {
+    press(name);
+    moveBy(delta);
+    lift();
+  }
+  // Drags the object so that PART's collider centre (the object's own by default) ends on
+  // TARGET's, as a script's `drag NAME to TARGET` does; a drop may happen on the way.
+  void dragOnto(std::string_view name, std::string_view target, std::string_view part = {}) {
+    Vec3 d = centreOf(target) - centreOf(part.empty() ? name : part);
+    d.z = 0;
+    drag(name, d);
+  }
+  Vec2 pixel(Vec3 p) { return Camera::main(w)->worldToScreen(p).xy(); }
+
   LevelTrace trace;
   Engine engine;
   World& w = engine.world();
+
+ private:
+  Vec3 finger{};
 };
 
 }  // namespace derrick::testing

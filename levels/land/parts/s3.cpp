@@ -4,6 +4,7 @@
 
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
+#include "frame/name_list.h"
 #include "levels/collision_script.h"
 #include "levels/land/parts/s3_drag.h"
 #include "platform/physics/physics.h"
@@ -18,31 +19,24 @@ std::string part(int n) { return "part" + std::to_string(n); }
 }  // namespace
 
 std::vector<std::string_view> s3::needs() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v{"s3",   "Main Camera", "part15a (1)", "parts",     "wrench",     "hit3",
-                               "next", "endtask",     "downsound",   "wrenchsound"};
-    for (int n = 1; n <= kParts; ++n) {
-      v.push_back(part(n));
-      v.push_back(part(n) + "a");
-    }
-    for (int n = 1; n <= kBolts; ++n) {
-      v.push_back("col" + std::to_string(n));
-      v.push_back("pointer" + std::to_string(n));
-    }
-    for (int n = 1; n <= 8; ++n) {
-      v.push_back("random" + std::to_string(n));
-      v.push_back("voice" + std::to_string(n));
-    }
-    return v;
-  }();
-  return {names.begin(), names.end()};
+  static const NameList names = NameList{"s3",   "Main Camera", "part15a (1)", "parts",     "wrench",
+                                         "hit3", "next",        "endtask",     "downsound", "wrenchsound"}
+                                    .family("part", kParts)
+                                    .family("part", kParts, "a")
+                                    .family("col", kBolts)
+                                    .family("pointer", kBolts)
+                                    .soundFamilies();
+  return names.views();
 }
 
 const MethodTable& s3::methods() const {
   static const MethodTable t{
-      method<&s3::dragParts>("dragParts"),   method<&s3::shwPart>("shwPart"),
-      method<&s3::dragWrench>("dragWrench"), method<&s3::wrenchPos>("wrenchPos"),
-      method<&s3::particles>("particles"),   method<&s3::shwnext>("shwnext"),
+      method<&s3::dragParts>("dragParts"),
+      method<&s3::shwPart>("shwPart"),
+      method<&s3::dragWrench>("dragWrench"),
+      method<&s3::wrenchPos>("wrenchPos"),
+      method<&s3::particles>("particles"),
+      method<&s3::shwnext>("shwnext"),
       method<&s3::next>("next"),
   };
   return t;
@@ -74,12 +68,8 @@ void s3::dragParts() {
                       .looptype = LoopType::pingPong});
     return;
   }
-  moveTo("wrench", {.x = kWrench.home.x,
-                    .y = kWrench.home.y,
-                    .islocal = true,
-                    .time = 1,
-                    .easetype = Ease::easeInOutElastic,
-                    .oncomplete = "dragWrench"});
+  kWrench.move(*this, kWrench.home,
+               {.time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "dragWrench"});
 }
 
 void s3::shwPart() {
@@ -108,16 +98,12 @@ void s3::dragWrench() {
     return;
   }
   log("end scene");
-  moveTo("wrench", {.x = kWrenchGone.x,
-                    .y = kWrenchGone.y,
-                    .islocal = true,
-                    .time = 1,
-                    .easetype = Ease::easeInOutElastic,
-                    .oncomplete = "shwnext"});
+  kWrench.move(*this, kWrenchGone, {.time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "shwnext"});
 }
 
 void s3::wrenchPos() {
-  kWrench.goHome(*this, {.time = 1, .delay = 0.5f, .easetype = Ease::easeInOutElastic, .oncomplete = "particles"});
+  kWrench.goHome(*this,
+                 {.time = 1, .delay = 0.5f, .easetype = Ease::easeInOutElastic, .oncomplete = "particles"});
 }
 
 void s3::particles() {

@@ -23,9 +23,10 @@ class s3 : public Controller {
  public:
   static constexpr int kParts = 16;
   static constexpr int kBolts = 5;
-  static constexpr Vec2 kBoltAt[kBolts] = {{1.85f, -0.96f}, {2.45f, -0.29f}, {2.04f, 1.38f}, {-0.06f, 1.46f},
-                                           {-2.33f, 0.94f}};
-  static constexpr Wrench kWrench{.home = {-3.03f, -0.93f}, .bolts = kBoltAt, .rockAngle = -30, .swingTime = 0.2f};
+  static constexpr Vec2 kBoltAt[kBolts] = {
+      {1.85f, -0.96f}, {2.45f, -0.29f}, {2.04f, 1.38f}, {-0.06f, 1.46f}, {-2.33f, 0.94f}};
+  static constexpr Wrench kWrench{
+      .home = {-3.03f, -0.93f}, .bolts = kBoltAt, .rockAngle = -30, .swingTime = 0.2f};
   static constexpr Vec2 kWrenchGone{-6.27f, -0.93f};
 
   static std::vector<std::string_view> needs();

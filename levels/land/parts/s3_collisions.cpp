@@ -37,8 +37,9 @@ void stopWrench(CollisionScript& self) {
   stopSound(w, "wrenchsound");
 }
 
-const CollisionScript::Branches bolts{
-    {wrenchOnBolt}, {}, {{"stopWrench", [](Component& self, int) { stopWrench(static_cast<CollisionScript&>(self)); }}}};
+const CollisionScript::Branches bolts{{wrenchOnBolt}, {}, {{"stopWrench", [](Component& self, int) {
+                                                              stopWrench(static_cast<CollisionScript&>(self));
+                                                            }}}};
 
 }  // namespace
 

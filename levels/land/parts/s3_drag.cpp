@@ -11,7 +11,9 @@
 
 namespace derrick {
 
-bool s3_drag::isPart() const { return object().name() == "part" + std::to_string(GameManager::Instance().partCount); }
+bool s3_drag::isPart() const {
+  return object().name() == "part" + std::to_string(GameManager::Instance().partCount);
+}
 bool s3_drag::isWrench() const { return object().name() == "wrench"; }
 
 void s3_drag::downWork() {

@@ -2,6 +2,7 @@
 
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
+#include "frame/name_list.h"
 #include "levels/sea/repair/s13_drag.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/button.h"
@@ -32,26 +33,14 @@ std::string numbered(std::string_view base, int n) { return std::string(base) + 
 std::string s13::newPart(int n) { return numbered("part", n) + std::to_string(n); }
 
 std::vector<std::string_view> s13::needs() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v{"s13",  "Main Camera", "wrench",  "parts",     "pointer",    "hit2",
-                               "hit3", "endtask",     "next",    "downsound", "wrenchsound"};
-    for (int n = 1; n <= 8; ++n) {
-      v.push_back(numbered("part", n));
-      v.push_back(numbered("random", n));
-      v.push_back(numbered("voice", n));
-    }
-    for (int n = 1; n <= 5; ++n) {
-      v.push_back(newPart(n));
-      v.push_back(newPart(n) + "a");
-    }
-    for (int n = 1; n <= 3; ++n) {
-      v.push_back(numbered("part_", n));
-      v.push_back(numbered("col", n));
-      v.push_back(numbered("pointer", n));
-    }
-    return v;
+  static const NameList names = [] {
+    NameList l{"s13",  "Main Camera", "wrench", "parts",     "pointer",    "hit2",
+               "hit3", "endtask",     "next",   "downsound", "wrenchsound"};
+    l.family("part", 8).family("part_", 3).family("col", 3).family("pointer", 3).soundFamilies();
+    for (int n = 1; n <= 5; ++n) l.add(newPart(n)).add(newPart(n) + "a");
+    return l;
   }();
-  return {names.begin(), names.end()};
+  return names.views();
 }
 
 const MethodTable& s13::methods() const {
@@ -87,12 +76,7 @@ void s13::begin() {
   screwCount = 0;
   screwTight = 0;
   for (int n : kOldParts) setTap(numbered("part", n), false);
-  moveTo("wrench", {.x = kWrench.home.x,
-                    .y = kWrench.home.y,
-                    .islocal = true,
-                    .time = 1,
-                    .easetype = Ease::easeOutBounce,
-                    .oncomplete = "dragWrench"});
+  kWrench.move(*this, kWrench.home, {.time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragWrench"});
   GameManager::Instance().wrenchCheck = true;
 }
 
@@ -118,19 +102,18 @@ void s13::dragWrench() {
     box.isTrigger = true;
     return;
   }
-  moveTo("wrench", {.x = kWrenchGone.x,
-                    .y = kWrenchGone.y,
-                    .islocal = true,
-                    .time = 1,
-                    .easetype = Ease::easeInOutElastic,
-                    .oncomplete = "firstPart"});
+  kWrench.move(*this, kWrenchGone,
+               {.time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "firstPart"});
 }
 
 void s13::wrenchRotate() { kWrench.rockFor(*this, "wrenchStops", 2); }
 
-void s13::wrenchStops() {
+void s13::wrenchStops() { wrenchBack("wrenchPos"); }
+
+// The turning is over: the sound stops and the wrench bounces home, upright.
+void s13::wrenchBack(std::string then) {
   if (isPlaying("wrenchsound")) stop("wrenchsound");
-  kWrench.goHome(*this, {.time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "wrenchPos"});
+  kWrench.goHome(*this, {.time = 1, .easetype = Ease::easeOutBounce, .oncomplete = std::move(then)});
 }
 
 void s13::wrenchPos() {
@@ -229,12 +212,8 @@ void s13::nextPartIn() {
   }
   log("screw fixed");
   GameManager::Instance().wrenchCheck = false;
-  moveTo("wrench", {.x = kWrench.home.x,
-                    .y = kWrench.home.y,
-                    .islocal = true,
-                    .time = 1,
-                    .easetype = Ease::easeOutBounce,
-                    .oncomplete = "dragWrenchAgain"});
+  kWrench.move(*this, kWrench.home,
+               {.time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragWrenchAgain"});
 }
 
 // ---- screws -----------------------------------------------------------------------------------
@@ -256,30 +235,18 @@ void s13::dragWrenchAgain() {
   }
   log("scene end");
   hostShell("ShowWin");
-  moveTo("wrench", {.x = kWrenchGone.x,
-                    .y = kWrenchGone.y,
-                    .islocal = true,
-                    .time = 1,
-                    .easetype = Ease::easeInOutElastic,
-                    .oncomplete = "shwnext"});
+  kWrench.move(*this, kWrenchGone, {.time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "shwnext"});
 }
 
 void s13::screwsFixing() { kWrench.rockFor(*this, "wrenchStopsA", 2); }
 
-void s13::wrenchStopsA() {
-  if (isPlaying("wrenchsound")) stop("wrenchsound");
-  kWrench.goHome(*this, {.time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "wrenchRePos"});
-}
+void s13::wrenchStopsA() { wrenchBack("wrenchRePos"); }
 
 void s13::wrenchRePos() {
   playEffect("hit3");
   play("hit3");
-  moveTo("wrench", {.x = kWrench.home.x,
-                    .y = kWrench.home.y,
-                    .islocal = true,
-                    .time = 1,
-                    .easetype = Ease::easeInOutElastic,
-                    .oncomplete = "dragWrenchAgain"});
+  kWrench.move(*this, kWrench.home,
+               {.time = 1, .easetype = Ease::easeInOutElastic, .oncomplete = "dragWrenchAgain"});
 }
 
 // ---- the end ----------------------------------------------------------------------------------

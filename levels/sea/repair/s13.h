@@ -55,6 +55,7 @@ class s13 : public Controller {
   void offerWrench();
   void dragWrench();
   void wrenchStops();
+  void wrenchBack(std::string then);
   void wrenchPos();
   void taskComp();
   void firstPart();

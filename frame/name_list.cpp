@@ -17,6 +17,6 @@ NameList& NameList::add(std::string name) {
   return *this;
 }
 
-std::vector<std::string_view> NameList::views() const { return {names_.begin(), names_.end()}; }
+std::vector<std::string_view> NameList::views() const& { return {names_.begin(), names_.end()}; }
 
 }  // namespace derrick

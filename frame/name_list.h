@@ -23,8 +23,10 @@ class NameList {
   // "random1" .. "random8" and "voice1" .. "voice8".
   NameList& soundFamilies();
   NameList& add(std::string name);
-  // Views into this list: keep the list (a function's static) for as long as they are read.
-  [[nodiscard]] std::vector<std::string_view> views() const;
+  // Views into this list: keep the list (a function's static) for as long as they are read. A
+  // temporary list has no views, since they would outlive it.
+  [[nodiscard]] std::vector<std::string_view> views() const&;
+  std::vector<std::string_view> views() const&& = delete;
 
  private:
   std::vector<std::string> names_;

@@ -78,6 +78,8 @@ void s13::begin() {
   for (int n : kOldParts) setTap(numbered("part", n), false);
   kWrench.move(*this, kWrench.home, {.time = 1, .easetype = Ease::easeOutBounce, .oncomplete = "dragWrench"});
   GameManager::Instance().wrenchCheck = true;
+  // The promotion banner slides in only when a promotion has come; the level plays on either way.
+  world().send(find("Canvas"), "showimage");
 }
 
 // The wrench takes its handle, stands at its size and pulses.

@@ -5,6 +5,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/math.h"
 
 namespace derrick::testing {
 
@@ -17,6 +22,26 @@ inline float exactlyAway(float a, float m, int side) {
     b = std::nextafter(
         b, bound(b) < a ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
   return bound(b) == a ? b : std::numeric_limits<float>::quiet_NaN();
+}
+
+// The four outline points exactly the margin away from a part at `a`: left, right, below and
+// above it, one axis at a time (`a`'s magnitudes of 2 to 4 make every one exist). `f(b, where)`.
+template <class F>
+void forEachPointExactlyAway(Vec3 a, float m, F f) {
+  struct Side {
+    int axis, side;
+    const char* where;
+  };
+  for (const Side s :
+       {Side{0, +1, "right"}, Side{0, -1, "left"}, Side{1, +1, "above"}, Side{1, -1, "below"}}) {
+    Vec3 b = a;
+    (s.axis == 0 ? b.x : b.y) = exactlyAway(s.axis == 0 ? a.x : a.y, m, s.side);
+    if (std::isnan(b.x) || std::isnan(b.y)) {
+      ADD_FAILURE() << "no float lies exactly the margin " << s.where << " of " << a.x << ", " << a.y;
+      continue;
+    }
+    f(b, std::string("exactly the margin ") + s.where);
+  }
 }
 
 }  // namespace derrick::testing

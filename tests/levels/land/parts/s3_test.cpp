@@ -18,6 +18,7 @@
 
 using namespace derrick;
 using derrick::testing::exactlyAway;
+using derrick::testing::forEachPointExactlyAway;
 using derrick::testing::LevelPlay;
 
 namespace {
@@ -78,18 +79,12 @@ TEST_F(Land3, APartExactlyFourteenTenthsFromItsOutlineStaysHeldAndGoesHomeWhenLe
   const Touch still{0, p.pixel(p.fingerAt())};
   handle.touchDrag(still);
   const Vec3 a = skid.position();
-  struct Side {
-    int axis, side;
-  };
-  for (const Side s : {Side{0, +1}, Side{0, -1}, Side{1, +1}, Side{1, -1}}) {
-    Vec3 b = a;
-    (s.axis == 0 ? b.x : b.y) = exactlyAway(s.axis == 0 ? a.x : a.y, s3_drag::kMargin, s.side);
+  forEachPointExactlyAway(a, s3_drag::kMargin, [&](Vec3 b, const std::string& where) {
     outline.setPosition(b);
     handle.touchDrag(still);
     ASSERT_EQ(skid.position(), a);
-    EXPECT_NE(skid.tryGet<s3_drag>(), nullptr)
-        << "exactly 1.4 away on axis " << s.axis << ", side " << s.side;
-  }
+    EXPECT_NE(skid.tryGet<s3_drag>(), nullptr) << where;
+  });
   outline.setPosition(shown);
   const float pulse = skid.localScale().x;
   p.frames(10);

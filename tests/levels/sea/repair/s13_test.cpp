@@ -22,6 +22,7 @@
 
 using namespace derrick;
 using derrick::testing::exactlyAway;
+using derrick::testing::forEachPointExactlyAway;
 using derrick::testing::LevelPlay;
 
 namespace {
@@ -176,17 +177,11 @@ TEST_F(Sea4, ANewPartExactlyOneFromItsOutlineIsNotPlacedAndGoesBackToTheSide) {
   const Touch still{0, p.pixel(p.fingerAt())};
   handle.touchDrag(still);
   const Vec3 a = gear.position();
-  struct Side {
-    int axis, side;
-  };
-  for (const Side s : {Side{0, +1}, Side{0, -1}, Side{1, +1}, Side{1, -1}}) {
-    Vec3 b = a;
-    (s.axis == 0 ? b.x : b.y) = exactlyAway(s.axis == 0 ? a.x : a.y, s13_drag::kMargin, s.side);
+  forEachPointExactlyAway(a, s13_drag::kMargin, [&](Vec3 b, const std::string& where) {
     outline.setPosition(b);
     handle.touchDrag(still);
-    EXPECT_NE(gear.tryGet<s13_drag>(), nullptr)
-        << "exactly 1.0 away on axis " << s.axis << ", side " << s.side;
-  }
+    EXPECT_NE(gear.tryGet<s13_drag>(), nullptr) << where;
+  });
   outline.setPosition(shown);
   p.lift();
   expectAt("part11", {2.99f, -1.16f}, "back at the side");

@@ -116,7 +116,7 @@ void s3::particles() {
 
 void s3::shwnext() { growNext(*this, 0.7f); }
 
-void s3::next() { loadScene(5); }
+void s3::next() { loadScene(SceneIndex::pump); }
 
 DERRICK_COMPONENT(s3)
 

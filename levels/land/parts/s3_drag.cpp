@@ -4,7 +4,6 @@
 
 #include "frame/effects/button_effect.h"
 #include "frame/game_manager.h"
-#include "frame/sounds.h"
 #include "levels/land/parts/s3.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween.h"
@@ -23,15 +22,14 @@ void s3_drag::downWork() {
 
 void s3_drag::dragWork() {
   if (!isPart() || !nearOutline(kMargin)) return;
-  World& w = world();
   SceneObject& outline = find(outlineName());
   outline.remove<ButtonEffect>();
   stopTweens(outline);
   outline.setLocalEulerAngles({0, 0, 0});
-  placeOnOutline("parts");  // this handle is gone from here on
-  playRandom(w, "random");
-  playRandom(w, "voice");
-  w.find("s3").get<s3>().shwPart();
+  placeOnOutline("parts");  // this handle is removed, readable until the frame ends
+  playRandom("random");
+  playRandom("voice");
+  find("s3").get<s3>().shwPart();
 }
 
 void s3_drag::releaseWork() {

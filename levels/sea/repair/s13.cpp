@@ -1,5 +1,6 @@
 #include "levels/sea/repair/s13.h"
 
+#include "frame/class_values.h"
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
 #include "frame/name_list.h"
@@ -15,6 +16,7 @@ int s13::nextBtn = 3;
 int s13::newParts = 1;
 int s13::screwCount = 0;
 int s13::screwTight = 0;
+const ClassValues s13Counters{s13::screwCheck, s13::nextBtn, s13::newParts, s13::screwCount, s13::screwTight};
 
 namespace {
 
@@ -255,7 +257,7 @@ void s13::wrenchRePos() {
 
 void s13::shwnext() { growNext(*this, 0.8f); }
 
-void s13::next() { loadScene(15); }
+void s13::next() { loadScene(SceneIndex::tank); }
 
 DERRICK_COMPONENT(s13)
 

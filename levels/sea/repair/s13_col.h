@@ -4,11 +4,12 @@
 // loosens (while GameManager's wrenchCheck is set) or the hole whose screw it tightens; a screw
 // snaps into its hole. Each acts only for the object now offered, on its own target.
 
+#include "frame/by_name.h"
 #include "platform/core/registry.h"
 
 namespace derrick {
 
-class s13_col : public Component {
+class s13_col : public Component, public ByName<s13_col> {
  public:
   void triggerEnter(SceneObject& other) override;
 

@@ -1,10 +1,8 @@
 #include "levels/sea/repair/s13_drag.h"
 
 #include "frame/game_manager.h"
-#include "frame/sounds.h"
 #include "levels/sea/repair/s13.h"
 #include "platform/core/world.h"
-#include "platform/render/particles.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/sprite.h"
 
@@ -26,15 +24,14 @@ void s13_drag::dragWork() {
 }
 
 void s13_drag::placePart() {
-  World& w = world();
   hideMarker("pointer");
-  SceneObject& outline = placeOnOutline("parts");
+  SceneObject& outline = placeOnOutline("parts");  // this handle is removed, readable until the frame ends
   scaleTo(outline, {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutSine});
   s13::newParts += 1;
-  playRandom(w, "random");
-  playRandom(w, "voice");
-  w.find("hit2").get<ParticleEmitter>().play();
-  w.find("s13").get<s13>().nextPartIn();
+  playRandom("random");
+  playRandom("voice");
+  playEffect("hit2");
+  find("s13").get<s13>().nextPartIn();
 }
 
 void s13_drag::releaseWork() {

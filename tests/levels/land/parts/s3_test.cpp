@@ -14,26 +14,25 @@
 #include "platform/physics/physics.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/margin_bounds.h"
-#include "tests/levels/level_play.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::exactlyAway;
 using derrick::testing::forEachPointExactlyAway;
-using derrick::testing::LevelPlay;
+using derrick::testing::ScenePlay;
 
 namespace {
 
-constexpr int kPartsScene = 4;
 std::string part(int n) { return "part" + std::to_string(n); }
 std::string bolt(int n) { return "col" + std::to_string(n); }
 
 struct Land3 : ::testing::Test {
-  LevelPlay p{kPartsScene};
+  ScenePlay p{SceneIndex::parts, /*traceCalls=*/true};
   GameManager& gm = GameManager::Instance();
 
   float alpha(const std::string& name) { return p.get(name).get<Sprite>().color.a; }
   int order(const std::string& name) { return p.get(name).get<Sprite>().sortingOrder; }
-  int sounds(const std::string& name) { return p.trace.count("sound {\"name\":\"" + name + "\"}"); }
+  int sounds(const std::string& name) { return p.sounds(name); }
 
   void placePart(int n) {
     ASSERT_TRUE(p.waitDraggable(part(n))) << part(n) << " is never offered";
@@ -45,10 +44,10 @@ struct Land3 : ::testing::Test {
   // Drags the wrench towards the bolt until it is taken; returns the game time of the contact.
   double turnBolt(int n) {
     EXPECT_TRUE(p.waitDraggable("wrench"));
+    const Vec3 onto = p.centreOf(bolt(n)) - p.centreOf("wrench");
     p.press("wrench");
-    const Vec3 step = (p.centreOf(bolt(n)) - p.centreOf("wrench")) * (1.0f / 30);
-    for (int i = 0; i < 40 && p.get("wrench").tryGet<s3_drag>(); ++i) p.moveBy(step, 1);
-    const double at = p.w.clock().time;
+    p.moveBy(onto, 30, [&] { return p.get("wrench").tryGet<s3_drag>() == nullptr; });
+    const double at = p.now();
     p.lift();
     return at;
   }
@@ -76,7 +75,7 @@ TEST_F(Land3, APartExactlyFourteenTenthsFromItsOutlineStaysHeldAndGoesHomeWhenLe
   EXPECT_EQ(sounds("downsound"), 1);
   p.moveBy(Vec3{-3, 0.5f, 0} - p.fingerAt(), 10);  // magnitudes of 2..4: every bound exists exactly
   s3_drag& handle = skid.get<s3_drag>();
-  const Touch still{0, p.pixel(p.fingerAt())};
+  const Touch still{0, p.finger.toScreen(p.fingerAt())};
   handle.touchDrag(still);
   const Vec3 a = skid.position();
   forEachPointExactlyAway(a, s3_drag::kMargin, [&](Vec3 b, const std::string& where) {
@@ -97,18 +96,16 @@ TEST_F(Land3, APartExactlyFourteenTenthsFromItsOutlineStaysHeldAndGoesHomeWhenLe
   p.frames(2);
   EXPECT_NE(skid.localScale().x, pulse) << "the pulse runs again";
   EXPECT_EQ(gm.partCount, 1);
-  EXPECT_EQ(sounds("voice1") + sounds("voice2") + sounds("voice3") + sounds("voice4") + sounds("voice5") +
-                sounds("voice6") + sounds("voice7") + sounds("voice8"),
-            0);
+  EXPECT_EQ(sounds("voice*"), 0);
 
   // A hair closer than 1.4 in x, and it snaps in while still held.
   p.press("part1");
   p.moveBy(Vec3{-3, 0.5f, 0} - p.fingerAt(), 10);
   SceneObject& held = p.get("part1");
-  held.get<s3_drag>().touchDrag({0, p.pixel(p.fingerAt())});
+  held.get<s3_drag>().touchDrag({0, p.finger.toScreen(p.fingerAt())});
   const Vec3 at = held.position();
   outline.setPosition({exactlyAway(at.x, s3_drag::kMargin, +1) - 1e-4f, at.y, 0});
-  held.get<s3_drag>().touchDrag({0, p.pixel(p.fingerAt())});
+  held.get<s3_drag>().touchDrag({0, p.finger.toScreen(p.fingerAt())});
   EXPECT_EQ(held.tryGet<s3_drag>(), nullptr);
   EXPECT_EQ(held.tryGet<BoxCollider>(), nullptr);
   EXPECT_EQ(alpha("part1"), 0.0f);
@@ -181,7 +178,6 @@ TEST_F(Land3, OnlyTheBoltNowOfferedTakesTheWrenchAndAShortDropSpringsHome) {
 }
 
 TEST_F(Land3, AContactWhileTheWrenchRocksIsIgnoredAndTheNextBoltWaitsForItsReturn) {
-  p.w.setTraceCalls(true);
   assemble();
   const double contact = turnBolt(1);
   p.runUntil(contact + 0.9);
@@ -193,12 +189,12 @@ TEST_F(Land3, AContactWhileTheWrenchRocksIsIgnoredAndTheNextBoltWaitsForItsRetur
   p.runUntil(contact + 2 + 0.5 + 1 - 0.05);
   EXPECT_FALSE(p.draggable("wrench")) << "on its way home, nothing is offered";
   ASSERT_TRUE(p.waitDraggable("wrench", 0.2));
-  EXPECT_NEAR(p.w.clock().time, contact + 3.5, 2 * LevelPlay::kDt);
+  EXPECT_NEAR(p.world.clock().time, contact + 3.5, 2 * ScenePlay::kDt);
   expectWrenchAt(s3::kWrench.home);
   EXPECT_EQ(p.get("wrench").localEulerAngles().z, 0.0f);
   p.run(4);
-  EXPECT_EQ(p.trace.count(R"(call {"method":"stopWrench","object":"col1"})"), 1);
-  EXPECT_EQ(p.trace.count(R"(call {"method":"particles","object":"s3"})"), 1);
+  EXPECT_EQ(p.callsOf("stopWrench"), 1);
+  EXPECT_EQ(p.callsOf("particles"), 1);
   EXPECT_EQ(gm.colCount, 2) << "one bolt done, the second offered";
 }
 
@@ -207,7 +203,7 @@ TEST_F(Land3, TheFifthBoltEndsTheLevelAndASecondVisitPlaysItAllAgain) {
     SCOPED_TRACE("visit " + std::to_string(visit));
     assemble();
     for (int n = 1; n <= s3::kBolts; ++n) turnBolt(n);
-    ASSERT_TRUE(p.waitFor([&] { return p.reachable("next"); }, 10));
+    ASSERT_TRUE(p.waitFor([&] { return p.tappable("next"); }, 10));
     EXPECT_EQ(p.trace.count(R"(log {"text":"end scene"})"), visit);
     EXPECT_EQ(gm.partCount, 17);
     EXPECT_EQ(gm.colCount, 6);
@@ -215,11 +211,9 @@ TEST_F(Land3, TheFifthBoltEndsTheLevelAndASecondVisitPlaysItAllAgain) {
     EXPECT_FALSE(p.draggable("wrench"));
     p.run(1);
     EXPECT_EQ(p.get("next").localScale().x, 0.7f);
-    p.w.system<Input>().fingerDown(0, p.screenOf("next"));
-    p.engine.stepUntilFrameEnd(LevelPlay::kDt);  // scene 5 is another level's: not loaded here
-    EXPECT_EQ(p.w.pendingScene(), 5);
-    p.w.system<Input>().fingerUp(0);
-    p.w.loadSceneNow(kPartsScene);
+    p.tap("next");
+    EXPECT_EQ(p.world.sceneIndex(), buildIndex(SceneIndex::pump));
+    p.load(SceneIndex::parts);
     p.frames(1);
     EXPECT_EQ(gm.partCount, 0) << "the start sets both counters back";
     EXPECT_EQ(gm.colCount, 0);

@@ -18,20 +18,19 @@
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/margin_bounds.h"
-#include "tests/levels/level_play.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::exactlyAway;
 using derrick::testing::forEachPointExactlyAway;
-using derrick::testing::LevelPlay;
+using derrick::testing::ScenePlay;
 
 namespace {
 
-constexpr int kRepair = 14;
 std::string numbered(const char* base, int n) { return base + std::to_string(n); }
 
 struct Sea4 : ::testing::Test {
-  LevelPlay p{kRepair};
+  ScenePlay p{SceneIndex::repair, /*traceCalls=*/true};
   GameManager& gm = GameManager::Instance();
 
   float alpha(const std::string& name) { return p.get(name).get<Sprite>().color.a; }
@@ -47,10 +46,10 @@ struct Sea4 : ::testing::Test {
   // Drags the held object towards the target until it is taken; the game time of the contact.
   double dragUntilTaken(const std::string& name, const std::string& target) {
     EXPECT_TRUE(p.waitDraggable(name)) << name << " is never offered";
+    const Vec3 onto = p.centreOf(target) - p.centreOf(name);
     p.press(name);
-    const Vec3 step = (p.centreOf(target) - p.centreOf(name)) * (1.0f / 30);
-    for (int i = 0; i < 40 && p.get(name).tryGet<s13_drag>(); ++i) p.moveBy(step, 1);
-    const double at = p.w.clock().time;
+    p.moveBy(onto, 30, [&] { return p.get(name).tryGet<s13_drag>() == nullptr; });
+    const double at = p.now();
     p.lift();
     return at;
   }
@@ -58,7 +57,7 @@ struct Sea4 : ::testing::Test {
     for (int n = 1; n <= 3; ++n) dragUntilTaken("wrench", numbered("part", n));
   }
   void tapOut(int n) {
-    ASSERT_TRUE(p.waitFor([&] { return p.reachable(numbered("part", n)); }, 10)) << "part" << n;
+    ASSERT_TRUE(p.waitFor([&] { return p.tappable(numbered("part", n)); }, 10)) << "part" << n;
     p.tap(numbered("part", n));
   }
   void clearOut() {
@@ -90,7 +89,7 @@ TEST_F(Sea4, TheWrenchTakesOnlyTheFixingNowOfferedAndMarksIt) {
   EXPECT_TRUE(p.get("part1").get<BoxCollider>().isTrigger);
   EXPECT_FALSE(p.get("part2").get<BoxCollider>().enabled());
   EXPECT_FALSE(p.get("part3").get<BoxCollider>().enabled());
-  for (int n = 4; n <= 8; ++n) EXPECT_FALSE(p.reachable(numbered("part", n))) << "old part " << n;
+  for (int n = 4; n <= 8; ++n) EXPECT_FALSE(p.tappable(numbered("part", n))) << "old part " << n;
 
   p.press("wrench");
   EXPECT_EQ(alpha("pointer1"), 1.0f);
@@ -117,7 +116,6 @@ TEST_F(Sea4, TheWrenchTakesOnlyTheFixingNowOfferedAndMarksIt) {
 }
 
 TEST_F(Sea4, AContactWhileTheWrenchRocksOnAFixingIsIgnored) {
-  p.w.setTraceCalls(true);
   const double contact = dragUntilTaken("wrench", "part1");
   p.runUntil(contact + 0.5);
   // The fixing's trigger is still on: the wrench leaves it and comes back while it rocks.
@@ -129,17 +127,17 @@ TEST_F(Sea4, AContactWhileTheWrenchRocksOnAFixingIsIgnored) {
   EXPECT_EQ(logs("pipe fixed*******"), 1);
   ASSERT_TRUE(p.waitDraggable("wrench", 5));
   p.run(1);
-  EXPECT_EQ(lines(R"(call {"method":"wrenchStops","object":"s13"})"), 1);
-  EXPECT_EQ(lines(R"(call {"method":"taskComp","object":"s13"})"), 1);
+  EXPECT_EQ(p.callsOf("wrenchStops"), 1);
+  EXPECT_EQ(p.callsOf("taskComp"), 1);
   EXPECT_EQ(s13::screwCheck, 2) << "one fixing done, the second offered";
   EXPECT_TRUE(p.get("part2").get<BoxCollider>().enabled());
 }
 
 TEST_F(Sea4, OldPartsGoOnlyInTheirOrder) {
   loosenAll();
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("part4"); }, 10));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("part4"); }, 10));
   expectAt("wrench", {6.13f, -0.33f}, "the wrench has gone");
-  for (int n = 5; n <= 8; ++n) EXPECT_FALSE(p.reachable(numbered("part", n)));
+  for (int n = 5; n <= 8; ++n) EXPECT_FALSE(p.tappable(numbered("part", n)));
   EXPECT_TRUE(isTweening(p.get("part4"), TweenKind::scale)) << "the part offered pulses";
   const Vec3 fifth = p.get("part5").position();
   p.tap("part5");
@@ -147,10 +145,10 @@ TEST_F(Sea4, OldPartsGoOnlyInTheirOrder) {
   EXPECT_EQ(s13::nextBtn, 4);
   p.tap("part4");
   EXPECT_EQ(lines(R"(sound {"name":"hit2"})"), 1);
-  EXPECT_FALSE(p.reachable("part4"));
+  EXPECT_FALSE(p.tappable("part4"));
   EXPECT_EQ(order("part4"), 15);
   EXPECT_EQ(p.get("part4").localScale().x, 1.0f);
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("part5"); }, 2));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("part5"); }, 2));
   expectAt("part4", {-0.25f, -5.83f}, "thrown out");
   for (int n = 5; n <= 8; ++n) tapOut(n);
   ASSERT_TRUE(p.waitDraggable("part11", 2));
@@ -174,7 +172,7 @@ TEST_F(Sea4, ANewPartExactlyOneFromItsOutlineIsNotPlacedAndGoesBackToTheSide) {
   const Vec3 held{-3, -2.5f, 0};  // clear of the outline on the way; every bound exists exactly
   p.moveBy(held - p.fingerAt(), 10);
   s13_drag& handle = gear.get<s13_drag>();
-  const Touch still{0, p.pixel(p.fingerAt())};
+  const Touch still{0, p.finger.toScreen(p.fingerAt())};
   handle.touchDrag(still);
   const Vec3 a = gear.position();
   forEachPointExactlyAway(a, s13_drag::kMargin, [&](Vec3 b, const std::string& where) {
@@ -191,10 +189,10 @@ TEST_F(Sea4, ANewPartExactlyOneFromItsOutlineIsNotPlacedAndGoesBackToTheSide) {
 
   p.press("part11");
   p.moveBy(held - p.fingerAt(), 10);
-  gear.get<s13_drag>().touchDrag({0, p.pixel(p.fingerAt())});
+  gear.get<s13_drag>().touchDrag({0, p.finger.toScreen(p.fingerAt())});
   const Vec3 at = gear.position();
   outline.setPosition({at.x, exactlyAway(at.y, s13_drag::kMargin, -1) + 1e-4f, 0});
-  gear.get<s13_drag>().touchDrag({0, p.pixel(p.fingerAt())});
+  gear.get<s13_drag>().touchDrag({0, p.finger.toScreen(p.fingerAt())});
   EXPECT_EQ(gear.tryGet<s13_drag>(), nullptr) << "a hair closer, it snaps in while held";
   EXPECT_EQ(s13::newParts, 2);
   EXPECT_EQ(alpha("pointer"), 0.0f);
@@ -247,9 +245,9 @@ TEST_F(Sea4, ScrewsGoOnlyIntoTheirOwnHoleAndTheWrenchThenTightensThemInTurn) {
 TEST_F(Sea4, TheWinReachesTheHostShellOnceAndTheLevelEndsWhetherItAnswersOrNot) {
   for (bool failing : {false, true}) {
     SCOPED_TRACE(failing ? "the host shell fails" : "the host shell answers");
-    p.w.system<HostShell>().setFailing(failing);
-    p.w.loadSceneNow(kRepair);
-    p.trace.lines.clear();
+    p.world.system<HostShell>().setFailing(failing);
+    p.load(SceneIndex::repair);
+    p.trace.events.clear();
     loosenAll();
     clearOut();
     fitAll();
@@ -260,16 +258,14 @@ TEST_F(Sea4, TheWinReachesTheHostShellOnceAndTheLevelEndsWhetherItAnswersOrNot) 
         failing ? R"(host {"ok":false,"op":"ShowWin"})" : R"(host {"ok":true,"op":"ShowWin"})";
     EXPECT_EQ(lines(host), 1);
     EXPECT_EQ(p.get("next").localScale().x, 0.0f) << "the win is told before next shows";
-    ASSERT_TRUE(p.waitFor([&] { return p.reachable("next"); }, 5));
+    ASSERT_TRUE(p.waitFor([&] { return p.tappable("next"); }, 5));
     p.run(1);
     expectAt("wrench", {6.13f, -0.33f}, "the wrench has left");
     EXPECT_EQ(p.get("next").localScale().x, 0.8f);
     EXPECT_EQ(lines(R"(sound {"name":"endtask"})"), 1);
     EXPECT_EQ(lines(host), 1) << "told once";
-    p.w.system<Input>().fingerDown(0, p.screenOf("next"));
-    p.engine.stepUntilFrameEnd(LevelPlay::kDt);  // scene 15 is another level's: not loaded here
-    EXPECT_EQ(p.w.pendingScene(), 15);
-    p.w.system<Input>().fingerUp(0);
+    p.tap("next");
+    EXPECT_EQ(p.world.sceneIndex(), buildIndex(SceneIndex::tank));
   }
 }
 
@@ -278,8 +274,8 @@ TEST_F(Sea4, EveryVisitStartsFromTheFirstFixingAndPlaysAllFiveStages) {
     SCOPED_TRACE("visit " + std::to_string(visit));
     if (visit == 2) {
       EXPECT_EQ(s13::nextBtn, 9) << "the first visit ended with every counter at its end";
-      p.w.loadSceneNow(kRepair);
-      p.trace.lines.clear();
+      p.load(SceneIndex::repair);
+      p.trace.events.clear();
       p.frames(1);
       EXPECT_EQ(s13::nextBtn, 3) << "set again at the start, so stage 2 is not skipped";
       EXPECT_EQ(s13::newParts, 1);
@@ -296,7 +292,7 @@ TEST_F(Sea4, EveryVisitStartsFromTheFirstFixingAndPlaysAllFiveStages) {
     fitAll();
     screwAll();
     tightenAll();
-    ASSERT_TRUE(p.waitFor([&] { return p.reachable("next"); }, 10));
+    ASSERT_TRUE(p.waitFor([&] { return p.tappable("next"); }, 10));
     EXPECT_EQ(logs("parts removed"), 1);
     EXPECT_EQ(logs("fixed"), 4);
     EXPECT_EQ(logs("screw tight*******"), 3);

@@ -1,11 +1,11 @@
 // One physics step over 100 boxes laid out like a busy level: a road of cars under a moving
 // parent, spots with triggers and bodies, some turned, a few contacts staying every step.
 
-#include "platform/physics/physics.h"
+#include <benchmark/benchmark.h>
 
 #include <string>
 
-#include <benchmark/benchmark.h>
+#include "platform/physics/physics.h"
 
 using namespace derrick;
 

@@ -1,6 +1,7 @@
 #include "platform/app/app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -43,10 +44,16 @@ int play(const Options& options) {
     world.setTraceSink(trace.get());
   }
   world.onLog = [](std::string_view text) { std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data()); };
+  const char* promoFromEnvironment = std::getenv("DERRICK_PROMO_SERVER");
   setUpServices(world, {.prefsFile = options.prefs,
                         .offline = options.offline,
                         .hostShellFails = options.hostShellFails,
-                        .opensAddresses = !options.headless});
+                        .opensAddresses = !options.headless,
+                        .promotionServer = !options.promoServer.empty() ? options.promoServer
+                                           : promoFromEnvironment       ? promoFromEnvironment
+                                                                        : "",
+                        // Headless frames are not paced by a display: they wait for the network.
+                        .httpWaitPerPoll = options.headless ? options.dt : 0.0});
 
   std::vector<ScriptCommand> commands;
   if (!options.script.empty()) commands = loadScript(options.script);

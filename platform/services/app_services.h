@@ -21,6 +21,11 @@ inline constexpr std::size_t kMaxAddressLength = 2048;
 // else must be percent-encoded), at most kMaxAddressLength bytes.
 [[nodiscard]] std::string whyAddressRefused(std::string_view url);
 
+// Empty when the text names a server by its scheme and host alone, else why not. Accepted:
+// http://HOST or https://HOST, with an optional :PORT and a trailing '/', and nothing more (no
+// path, query, fragment or user name), in printable ASCII.
+[[nodiscard]] std::string whyServerRefused(std::string_view server);
+
 class AppServices : public System {
  public:
   explicit AppServices(World& world) : world_(world) {}
@@ -29,6 +34,9 @@ class AppServices : public System {
   void setOffline(bool offline) { offline_ = offline; }
   // Window runs hand addresses to the system; headless runs only trace them.
   void setOpensAddresses(bool opens) { opensAddresses_ = opens; }
+  // The promotion server (--promo-server or DERRICK_PROMO_SERVER), already checked by
+  // whyServerRefused; empty: none, and nothing is ever fetched from it.
+  void setPromotionServer(std::string server);
 
   // Ends the application after this frame (the `quit` trace event).
   void quit();
@@ -38,6 +46,8 @@ class AppServices : public System {
   bool openUrl(std::string_view url);
   // The desktop build does not probe the network: reachable unless --offline.
   [[nodiscard]] bool internetReachable() const { return !offline_; }
+  // Its scheme and host, without a trailing '/'; empty when none is set.
+  [[nodiscard]] const std::string& promotionServer() const { return promotionServer_; }
   [[nodiscard]] std::string_view applicationIdentifier() const { return kApplicationIdentifier; }
   // The store's details page of this application.
   [[nodiscard]] std::string storePage() const;
@@ -48,6 +58,7 @@ class AppServices : public System {
   World& world_;
   bool offline_ = false;
   bool opensAddresses_ = false;
+  std::string promotionServer_;
 };
 
 }  // namespace derrick

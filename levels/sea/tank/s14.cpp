@@ -34,7 +34,7 @@ void s14::shwnext() {
 // The tanker drive shows the sea route's road from here on.
 void s14::next() {
   GameManager::Instance().wrenchCheck = true;
-  loadScene(7);
+  loadScene(SceneIndex::traffic);
 }
 
 const MethodTable& s14::methods() const {

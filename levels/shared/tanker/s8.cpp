@@ -41,7 +41,7 @@ void s8::shwnext() {
   growNext(*this, 0.8f);
 }
 
-void s8::next() { loadScene(10); }
+void s8::next() { loadScene(SceneIndex::delivery); }
 
 const MethodTable& s8::methods() const {
   static const MethodTable t{method<&s8::stopTanker>("stopTanker"), method<&s8::tapValve>("tapValve"),

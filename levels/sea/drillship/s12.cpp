@@ -1,6 +1,7 @@
 #include "levels/sea/drillship/s12.h"
 
 #include "frame/camera_zoom.h"
+#include "frame/class_values.h"
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
 #include "frame/hold.h"
@@ -10,6 +11,7 @@
 namespace derrick {
 
 bool s12::holeCheck = false;
+const ClassValues s12Values{s12::holeCheck};
 
 namespace {
 GameManager& gm() { return GameManager::Instance(); }
@@ -193,7 +195,7 @@ Routine s12::CamZoomOut() {
   growNext(*this, 0.8f);
 }
 
-void s12::next() { loadScene(14); }
+void s12::next() { loadScene(SceneIndex::repair); }
 
 DERRICK_COMPONENT(s12)
 

@@ -1,12 +1,14 @@
 #include "levels/sea/survey/s11.h"
 
 #include "frame/camera_zoom.h"
+#include "frame/class_values.h"
 #include "frame/grow_in.h"
 #include "frame/signal_display.h"
 
 namespace derrick {
 
 float s11::nailPosX = 0;
+const ClassValues s11Values{s11::nailPosX};
 
 std::vector<std::string_view> s11::needs() {
   return {"s11",   "Main Camera", "ship",    "shipsound", "on",     "pointer", "hit2",  "1",
@@ -57,8 +59,8 @@ Routine s11::showFreq() {
   log("check finish");
   startRoutine(*this, lightBars(world()));
   startRoutine(*this, runWaves(world()));
-  if (SceneObject* ripples = world().resolve(signal1)) ripples->setActive(false);
-  if (SceneObject* screen = world().resolve(signal2)) screen->setActive(true);
+  field(signal1).setActive(false);
+  field(signal2).setActive(true);
   startRoutine(*this, CamZoomOut());
 }
 
@@ -69,7 +71,7 @@ Routine s11::CamZoomOut() {
   growNext(*this, 0.8f);
 }
 
-void s11::next() { loadScene(13); }
+void s11::next() { loadScene(SceneIndex::drillship); }
 
 DERRICK_COMPONENT(s11)
 

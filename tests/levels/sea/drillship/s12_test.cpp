@@ -13,64 +13,37 @@
 #include "platform/render/camera.h"
 #include "platform/services/host_shell.h"
 #include "platform/ui/sprite.h"
-#include "tests/levels/level_play.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::LevelPlay;
+using derrick::testing::ScenePlay;
 
 namespace {
 
-constexpr int kDrillship = 13;
-constexpr float kDt = LevelPlay::kDt;
+constexpr SceneIndex kDrillship = SceneIndex::drillship;
+constexpr float kDt = ScenePlay::kDt;
 
-struct Drillship : LevelPlay {
+struct Drillship : ScenePlay {
   GameManager& gm = GameManager::Instance();
 
-  Drillship() : LevelPlay(kDrillship) {}
+  Drillship() : ScenePlay(kDrillship) {}
 
   int logs(const std::string& text) { return trace.count(R"(log {"text":")" + text + "\"}"); }
-  int sounds(const std::string& name) { return trace.count(R"(sound {"name":")" + name + "\"}"); }
   int order(std::string_view name) { return get(name).get<Sprite>().sortingOrder; }
   float alpha(std::string_view name) { return get(name).get<Sprite>().color.a; }
   Camera& camera() { return get("Main Camera").get<Camera>(); }
-  bool draggable(std::string_view name) {
-    SceneObject* o = w.tryFind(name);
-    return o && o->tryGet<s12_drag>() && o->get<BoxCollider>().enabled();
-  }
 
-  // One finger, as a child's: down on an object's collider, moved through scene points, lifted.
-  Vec2 screen(Vec3 scene) { return Camera::main(w)->worldToScreen(scene).xy(); }
-  void press(std::string_view name) {
-    w.system<Input>().fingerDown(0, screenOf(name));
-    frames(1);
-  }
-  // Stops early, the finger still down, once `until` holds.
-  void slide(Vec3 from, Vec3 to, const std::function<bool()>& until = {}, int steps = 20) {
-    for (int i = 1; i <= steps && !(until && until()); ++i) {
-      w.system<Input>().fingerMove(0, screen(from + (to - from) * (static_cast<float>(i) / steps)));
-      frames(1);
-    }
-  }
-  void lift() {
-    w.system<Input>().fingerUp(0);
-    frames(1);
-  }
-  Vec3 centre(std::string_view name) {
-    SceneObject& o = get(name);
-    const BoxCollider& c = o.get<BoxCollider>();
-    return o.worldTransform().apply({c.center.x, c.center.y, 0});
-  }
   // Picks the part up and carries it towards the ship's target until the ship takes it (its
   // handle goes), keeping the finger down; says when that was.
   double carryOntoTheShip(std::string_view part) {
-    const Vec3 from = centre(part);
+    const Vec3 from = centreOf(part);
     press(part);
-    slide(from, centre("shipCol"), [&] { return !get(part).tryGet<s12_drag>(); });
+    moveBy(centreOf("shipCol") - from, 20, [&] { return !get(part).tryGet<s12_drag>(); });
     EXPECT_EQ(get(part).tryGet<s12_drag>(), nullptr) << part << " was not taken";
-    return w.clock().time;
+    return now();
   }
   void deliver(std::string_view part) {
-    ASSERT_TRUE(waitFor([&] { return draggable(part); }, 15)) << part;
+    ASSERT_TRUE(waitDraggable(part, 15)) << part;
     carryOntoTheShip(part);
     lift();
   }
@@ -81,7 +54,7 @@ struct Drillship : LevelPlay {
     lift();
   }
   void dig() {
-    ASSERT_TRUE(waitFor([&] { return reachable("Btn"); }, 10));
+    ASSERT_TRUE(waitFor([&] { return tappable("Btn"); }, 10));
     holdButton([&] { return get("Btn").get<Button>().tapEnabled; });
   }
   void playToTheZoom() {
@@ -119,14 +92,13 @@ TEST(s12, APartLetGoOffTheShipGoesHomeAndPulsesAgain) {
   SceneObject& iron = p.get("ironpipe");
   const Vec3 home = iron.position();
   const int homeOrder = p.order("ironpipe");
-  const Vec3 from = p.centre("ironpipe");
   p.press("ironpipe");
   EXPECT_EQ(p.order("ironpipe"), 60);
   EXPECT_EQ(p.order("shoe"), 61) << "the iron pipe's end rides above it";
   EXPECT_EQ(p.alpha("pointer1"), 1);
   EXPECT_EQ(p.sounds("downsound"), 1);
   const Vec3 held = iron.localScale();
-  p.slide(from, from + Vec3{-1.5f, 0.5f, 0});
+  p.moveBy({-1.5f, 0.5f, 0}, 20);
   EXPECT_EQ(iron.localScale(), held) << "the pulse stops under the finger";
   EXPECT_EQ(iron.position().z, -1) << "held in front";
   p.lift();
@@ -151,9 +123,7 @@ TEST(s12, TheIronPipeIsSeatedOnTheShipThenLoweredToTheSeaBedAndThePanelComesIn) 
   EXPECT_EQ(p.order("shoe"), 32);
   EXPECT_EQ(p.alpha("pointer1"), 0);
   EXPECT_EQ(p.trace.count(R"(sound {"name":"hit2"})"), 1);
-  EXPECT_EQ(p.sounds("random1") + p.sounds("random2") + p.sounds("random3") + p.sounds("random4") +
-                p.sounds("random5") + p.sounds("random6") + p.sounds("random7") + p.sounds("random8"),
-            1);
+  EXPECT_EQ(p.sounds("random*"), 1);
   p.lift();
   EXPECT_EQ(iron.localPosition(), (Vec3{-5.08f, 1.22f, -1})) << "the release that follows does nothing";
 
@@ -166,13 +136,13 @@ TEST(s12, TheIronPipeIsSeatedOnTheShipThenLoweredToTheSeaBedAndThePanelComesIn) 
   EXPECT_FALSE(p.get("Btn").get<Button>().tapEnabled);
   p.runUntil(seated + 3.6);
   EXPECT_EQ(p.get("controller").localPosition().xy(), (Vec2{-0.17f, -3.29f}));
-  EXPECT_TRUE(p.reachable("Btn"));
+  EXPECT_TRUE(p.tappable("Btn"));
 }
 
 TEST(s12, TheHoleGrowsOnlyWhileTheButtonIsHeldAndTheCrusherIsInTheSeaBed) {
   Drillship p;
   p.deliver("ironpipe");
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("Btn"); }, 10));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("Btn"); }, 10));
   SceneObject& rod = p.get("extension rod");
   SceneObject& hole = p.get("hole");
   Animator& crusher = p.get("crusher").get<Animator>();
@@ -222,7 +192,7 @@ TEST(s12, TheHoleGrowsOnlyWhileTheButtonIsHeldAndTheCrusherIsInTheSeaBed) {
 TEST(s12, AFingerStillOnTheButtonAtTheBottomLiftsIntoNothing) {
   Drillship p;
   p.deliver("ironpipe");
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("Btn"); }, 10));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("Btn"); }, 10));
   p.press("Btn");
   ASSERT_TRUE(p.waitFor([&] { return !p.get("Btn").get<Button>().tapEnabled; }, 8)) << "the rod's bottom";
   p.run(1.2);  // the panel has gone; the rod is on its way up
@@ -232,7 +202,7 @@ TEST(s12, AFingerStillOnTheButtonAtTheBottomLiftsIntoNothing) {
   EXPECT_NEAR(p.get("extension rod").localPosition().y - y, 0.6f + 1.2f * kDt, 2 * 1.2f * kDt)
       << "the late release pauses nothing: up at 1.2 a second";
   EXPECT_EQ(p.get("controller").parent(), &p.get("s12")) << "the panel stays behind";
-  EXPECT_FALSE(p.reachable("Btn"));
+  EXPECT_FALSE(p.tappable("Btn"));
 }
 
 TEST(s12, ThePipesSinkOneAfterTheOtherTheFirstToTheBottomOfTheHole) {
@@ -281,10 +251,10 @@ TEST(s12, TheZoomOutShowsTheWholeSceneAndNextLeadsOn) {
   EXPECT_NEAR(p.get("next").localScale().x, 0.8f, 1e-3f);
   EXPECT_NEAR(p.get("Main Camera").position().x, 0, 0.01f);
   EXPECT_NEAR(p.get("Main Camera").position().y, 0, 0.01f);
-  ASSERT_TRUE(p.reachable("next"));
-  p.w.system<Input>().fingerDown(0, p.screenOf("next"));
+  ASSERT_TRUE(p.tappable("next"));
+  p.world.system<Input>().fingerDown(0, p.screenOf("next"));
   p.engine.stepUntilFrameEnd(kDt);  // scene 14 is another level's: not loaded here
-  EXPECT_EQ(p.w.pendingScene(), 14);
+  EXPECT_EQ(p.world.pendingScene(), 14);
 }
 
 TEST(s12, AZoomWhoseCameraIsAlreadyWideEndsAtOnce) {
@@ -301,15 +271,15 @@ TEST(s12, AZoomWhoseCameraIsAlreadyWideEndsAtOnce) {
 
 TEST(s12, ASecondVisitStartsAfreshAndAFailingHostShellChangesNothing) {
   Drillship p;
-  p.w.system<HostShell>().setFailing(true);
+  p.world.system<HostShell>().setFailing(true);
   p.playToTheZoom();
   ASSERT_TRUE(p.waitFor([&] { return p.logs("scene end") == 1; }, 10));
   EXPECT_EQ(p.trace.count(R"(host {"ok":false,"op":"ShowWin"})"), 1);
   EXPECT_EQ(p.sounds("endtask"), 1);
   p.run(1);
-  EXPECT_TRUE(p.reachable("next"));
+  EXPECT_TRUE(p.tappable("next"));
 
-  p.w.loadSceneNow(kDrillship);
+  p.load(kDrillship);
   p.frames(1);
   EXPECT_EQ(p.gm.pipeCount, 0);
   EXPECT_FALSE(s12::holeCheck);

@@ -9,26 +9,26 @@
 #include "platform/render/camera.h"
 #include "platform/services/host_shell.h"
 #include "platform/ui/sprite.h"
-#include "tests/levels/level_play.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::LevelPlay;
+using derrick::testing::ScenePlay;
 
 namespace {
 
-constexpr int kSurvey = 12;
+constexpr SceneIndex kSurvey = SceneIndex::survey;
 constexpr double kSailIn = 6.6 / 2;  // from local x -11.5 to -4.9 at two units a second
 
 const char* const kHit2 = R"(sound {"name":"hit2"})";
 const char* const kShowWin = R"(host {"ok":true,"op":"ShowWin"})";
 
-Camera& camera(LevelPlay& p) { return p.get("Main Camera").get<Camera>(); }
-s11& level(LevelPlay& p) { return p.get("s11").get<s11>(); }
-int logs(LevelPlay& p, const std::string& text) { return p.trace.count(R"(log {"text":")" + text + "\"}"); }
+Camera& camera(ScenePlay& p) { return p.get("Main Camera").get<Camera>(); }
+s11& level(ScenePlay& p) { return p.get("s11").get<s11>(); }
+int logs(ScenePlay& p, const std::string& text) { return p.trace.count(R"(log {"text":")" + text + "\"}"); }
 
 // Taps the switch as soon as the ship has arrived and runs until the zoom is over.
-void playToTheEnd(LevelPlay& p) {
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("on"); }, 10));
+void playToTheEnd(ScenePlay& p) {
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("on"); }, 10));
   p.tap("on");
   ASSERT_TRUE(p.waitFor([&] { return logs(p, "scene end") == 1; }, 20));
 }
@@ -36,14 +36,14 @@ void playToTheEnd(LevelPlay& p) {
 }  // namespace
 
 TEST(s11, TheShipSailsInAtSpeedTwoAndOnlyThenTheSwitchTakesItsOneTap) {
-  LevelPlay p(kSurvey);
+  ScenePlay p(kSurvey);
   p.frames(1);
   EXPECT_FALSE(p.get("on").get<Button>().tapEnabled) << "off while the ship sails";
-  p.w.send(p.get("s11"), "onBtn");  // a call that does not come through the button
+  p.world.send(p.get("s11"), "onBtn");  // a call that does not come through the button
   p.runUntil(kSailIn - 0.1);
   EXPECT_EQ(p.trace.count(kHit2), 0);
   EXPECT_TRUE(p.get("shipsound").get<AudioSource>().isPlaying());
-  EXPECT_FALSE(p.reachable("on"));
+  EXPECT_FALSE(p.tappable("on"));
   EXPECT_EQ(p.get("pointer").get<Sprite>().color.a, 0);
 
   p.runUntil(kSailIn + 0.05);
@@ -51,14 +51,14 @@ TEST(s11, TheShipSailsInAtSpeedTwoAndOnlyThenTheSwitchTakesItsOneTap) {
   EXPECT_NEAR(p.get("ship").localPosition().y, 2.6f, 1e-4f);
   EXPECT_FALSE(p.get("shipsound").get<AudioSource>().isPlaying());
   EXPECT_EQ(p.get("pointer").get<Sprite>().color.a, 1);
-  ASSERT_TRUE(p.reachable("on"));
+  ASSERT_TRUE(p.tappable("on"));
 
   p.tap("on");
   EXPECT_EQ(p.trace.count(kHit2), 1);
   EXPECT_EQ(p.get("pointer").get<Sprite>().color.a, 0);
-  EXPECT_FALSE(p.reachable("on"));
+  EXPECT_FALSE(p.tappable("on"));
   p.tap("on");
-  p.w.send(p.get("s11"), "onBtn");
+  p.world.send(p.get("s11"), "onBtn");
   p.run(8);
   EXPECT_EQ(p.trace.count(kHit2), 1) << "one tap, one burst";
   EXPECT_EQ(logs(p, "check finish"), 1);
@@ -66,8 +66,8 @@ TEST(s11, TheShipSailsInAtSpeedTwoAndOnlyThenTheSwitchTakesItsOneTap) {
 }
 
 TEST(s11, ThreeSweepsHopTheSignalTwiceThenTheZoomOutBringsNext) {
-  LevelPlay p(kSurvey);
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("on"); }, 10));
+  ScenePlay p(kSurvey);
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("on"); }, 10));
   p.tap("on");
 
   // Each sweep ends with "end"; after the first two the signal has hopped on to the next node.
@@ -76,7 +76,7 @@ TEST(s11, ThreeSweepsHopTheSignalTwiceThenTheZoomOutBringsNext) {
   ASSERT_TRUE(p.waitFor(
       [&] {
         if (logs(p, "end") > static_cast<int>(ends.size())) {
-          ends.push_back(p.w.clock().time);
+          ends.push_back(p.world.clock().time);
           standing.push_back(p.get("signal").localPosition().x);
         }
         return logs(p, "check finish") == 1;
@@ -90,15 +90,15 @@ TEST(s11, ThreeSweepsHopTheSignalTwiceThenTheZoomOutBringsNext) {
   EXPECT_NEAR(ends[2] - ends[1], 2.1, 0.12);
   EXPECT_EQ(level(p).checkFreq, 3);
   EXPECT_FLOAT_EQ(s11::nailPosX, -4.46f);
-  EXPECT_FALSE(p.w.resolve(level(p).signal1)->activeSelf());
-  EXPECT_TRUE(p.w.resolve(level(p).signal2)->activeSelf());
-  EXPECT_EQ(p.get("1").parent(), p.w.resolve(level(p).signal2)) << "the bars are the ship's screen now";
+  EXPECT_FALSE(p.world.resolve(level(p).signal1)->activeSelf());
+  EXPECT_TRUE(p.world.resolve(level(p).signal2)->activeSelf());
+  EXPECT_EQ(p.get("1").parent(), p.world.resolve(level(p).signal2)) << "the bars are the ship's screen now";
 
   ASSERT_TRUE(p.waitFor([&] { return camera(p).size != 3.2f; }, 1));
-  EXPECT_NEAR(camera(p).size, 3.2f + LevelPlay::kDt, 1e-5f) << "the first pass adds one frame";
+  EXPECT_NEAR(camera(p).size, 3.2f + ScenePlay::kDt, 1e-5f) << "the first pass adds one frame";
   ASSERT_TRUE(p.waitFor([&] { return logs(p, "scene end") == 1; }, 10));
   EXPECT_GT(camera(p).size, 6.2f);
-  EXPECT_LT(camera(p).size, 6.2f + 2 * LevelPlay::kDt);
+  EXPECT_LT(camera(p).size, 6.2f + 2 * ScenePlay::kDt);
   EXPECT_EQ(p.trace.count(kShowWin), 1);
   EXPECT_EQ(p.trace.count(R"(sound {"name":"endtask"})"), 1);
   EXPECT_EQ(logs(p, "end2"), 1) << "the screen's bars are lit for good";
@@ -109,17 +109,17 @@ TEST(s11, ThreeSweepsHopTheSignalTwiceThenTheZoomOutBringsNext) {
 
   // The flicker and the waves go on until the scene is left; "next" leaves at any moment.
   p.run(10);
-  EXPECT_EQ(p.w.system<Timers>().liveRoutines(), 2u);
+  EXPECT_EQ(p.world.system<Timers>().liveRoutines(), 2u);
   EXPECT_EQ(p.trace.count(kShowWin), 1);
-  ASSERT_TRUE(p.reachable("next"));
-  p.w.system<Input>().fingerDown(0, p.screenOf("next"));
-  p.engine.stepUntilFrameEnd(LevelPlay::kDt);
-  EXPECT_EQ(p.w.pendingScene(), 13);
+  ASSERT_TRUE(p.tappable("next"));
+  p.world.system<Input>().fingerDown(0, p.screenOf("next"));
+  p.engine.stepUntilFrameEnd(ScenePlay::kDt);
+  EXPECT_EQ(p.world.pendingScene(), 13);
 }
 
 TEST(s11, AZoomWhoseCameraIsAlreadyWideEndsAtOnce) {
-  LevelPlay p(kSurvey);
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("on"); }, 10));
+  ScenePlay p(kSurvey);
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("on"); }, 10));
   p.tap("on");
   ASSERT_TRUE(p.waitFor([&] { return logs(p, "check finish") == 1; }, 10));
   camera(p).size = 6.5f;  // the zoom is in its first wait
@@ -133,15 +133,15 @@ TEST(s11, AZoomWhoseCameraIsAlreadyWideEndsAtOnce) {
 }
 
 TEST(s11, ASecondVisitSailsInAgainAndHopsFromTheSamePlaces) {
-  LevelPlay p(kSurvey);
+  ScenePlay p(kSurvey);
   playToTheEnd(p);
   ASSERT_FLOAT_EQ(s11::nailPosX, -4.46f);
 
-  p.w.loadSceneNow(kSurvey);
+  p.load(kSurvey);
   EXPECT_NEAR(p.get("ship").localPosition().x, -11.5f, 0.05f);
   EXPECT_EQ(camera(p).size, 3.2f);
   EXPECT_EQ(level(p).checkFreq, 0);
-  ASSERT_TRUE(p.waitFor([&] { return p.reachable("on"); }, 10));
+  ASSERT_TRUE(p.waitFor([&] { return p.tappable("on"); }, 10));
   p.tap("on");
   EXPECT_EQ(s11::nailPosX, 0) << "the display starts the offset afresh";
   ASSERT_TRUE(p.waitFor([&] { return logs(p, "end") == 4; }, 5));
@@ -149,12 +149,12 @@ TEST(s11, ASecondVisitSailsInAgainAndHopsFromTheSamePlaces) {
 }
 
 TEST(s11, AFailingHostShellChangesNothing) {
-  LevelPlay p(kSurvey);
-  p.w.system<HostShell>().setFailing(true);
+  ScenePlay p(kSurvey);
+  p.world.system<HostShell>().setFailing(true);
   playToTheEnd(p);
   EXPECT_EQ(p.trace.count(R"(host {"ok":false,"op":"ShowWin"})"), 1);
   EXPECT_EQ(p.trace.count(R"(sound {"name":"endtask"})"), 1);
   p.run(1);
   EXPECT_NEAR(p.get("next").localScale().x, 0.8f, 1e-3f);
-  EXPECT_TRUE(p.reachable("next"));
+  EXPECT_TRUE(p.tappable("next"));
 }

@@ -2,21 +2,9 @@
 
 #include "frame/dig.h"
 #include "frame/pipes.h"
-#include "frame/sounds.h"
 #include "levels/sea/drillship/s12.h"
-#include "platform/render/particles.h"
 
 namespace derrick {
-
-namespace {
-
-// The burst and the clunk of a pipe set in place.
-void hit(World& w) {
-  w.find("hit2").get<ParticleEmitter>().play();
-  playSound(w, "hit2");
-}
-
-}  // namespace
 
 void s12_col::triggerEnter(SceneObject& other) {
   if (object().name() != "shipCol") return;
@@ -24,15 +12,19 @@ void s12_col::triggerEnter(SceneObject& other) {
   if (other.name() == "ironpipe") {
     w.log("end*******");
     seatPipe(w, other, {.marker = "pointer1", .local = s12::kSeat, .order = 14, .childOrder = 32});
-    hit(w);
-    w.find("s12").get<s12>().insertPipe();
+    seated().insertPipe();
     return;
   }
   if (other.name() != s12::pipeInPlay()) return;
   w.log("pipe fixed*******");
   seatPipe(w, other, {.marker = "pointer1", .local = s12::kSeat, .order = 18, .childOrder = 22});
-  hit(w);
-  w.find("s12").get<s12>().pipeMoves();
+  seated().pipeMoves();
+}
+
+s12& s12_col::seated() {
+  playEffect("hit2");
+  play("hit2");
+  return world().find("s12").get<s12>();
 }
 
 void s12_col::triggerStay(SceneObject& other) {

@@ -4,14 +4,21 @@
 // touches while held; in the dig spot each stay of the crusher turns it, and the first stay
 // after a press of the red button makes the hole grow.
 
+#include "frame/by_name.h"
 #include "platform/core/registry.h"
 
 namespace derrick {
 
-class s12_col : public Component {
+class s12;
+
+class s12_col : public Component, public ByName<s12_col> {
  public:
   void triggerEnter(SceneObject& other) override;
   void triggerStay(SceneObject& other) override;
+
+ private:
+  // The burst and the clunk of a part set in place; returns the controller, for its next step.
+  s12& seated();
 };
 
 }  // namespace derrick

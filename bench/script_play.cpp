@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/app/engine.h"
 #include "platform/app/player.h"
@@ -15,23 +15,27 @@
 namespace derrick::bench {
 
 namespace {
+
 constexpr float kDt = 1.0f / 60;
 constexpr std::size_t kSecond = 60;  // frames
-}  // namespace
 
-ScriptRun playScript(const char* script) {
+struct Frame {
+  double quickest = 1e9;  // seconds, over every play
+  double at = 0;          // game seconds since the load
+  std::size_t tweens = 0;
+};
+
+// One play of the script to its "next"; fills in each frame's quickest time. Returns the wall
+// time of the whole play and the game seconds it covered.
+std::pair<double, double> play(const char* script, std::vector<Frame>& frames) {
   Engine engine;
   World& w = engine.world();
   w.system<SceneTable>().install();
   Player player(engine, loadScript(std::string(DERRICK_TEST_DIR) + "/scripts/" + script), kDt);
   player.screenshot = [](const auto&, std::string&) { return true; };  // nothing is drawn here
   if (const auto scene = player.leadingScene()) w.loadSceneNow(*scene);
-
-  ScriptRun run;
-  std::deque<std::pair<double, std::size_t>> window;  // the last second's frames: time, tweens
-  double windowTime = 0, total = 0;
-  int frames = 0;
-  const double startedAt = w.clock().time;
+  const double loadedAt = w.clock().time;
+  std::size_t n = 0;
   const auto began = std::chrono::steady_clock::now();
   while (player.playFrame()) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -39,51 +43,51 @@ ScriptRun playScript(const char* script) {
     const bool leaving = w.pendingScene().has_value();  // "next": the run ends before the load
     if (!leaving) engine.endFrame();
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    total += took;
-    if (took > run.slowest) {
-      run.slowest = took;
-      run.slowestAt = w.clock().time - startedAt;
-    }
-    ++frames;
-    window.emplace_back(took, w.system<Tweens>().count());
-    windowTime += took;
-    if (window.size() > kSecond) {
-      windowTime -= window.front().first;
-      window.pop_front();
-    }
-    if (window.size() == kSecond && windowTime / kSecond > run.busiest) {
-      run.busiest = windowTime / kSecond;
-      run.tweens = 0;
-      for (const auto& f : window) run.tweens = std::max(run.tweens, f.second);
-    }
+    if (n == frames.size()) frames.push_back({});
+    Frame& f = frames[n++];
+    f.quickest = std::min(f.quickest, took);
+    f.at = w.clock().time - loadedAt;
+    f.tweens = w.system<Tweens>().count();
     if (leaving) break;
   }
-  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  run.gameSeconds = w.clock().time - startedAt;
-  run.mean = total / frames;
-  return run;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  return {wall, w.clock().time - loadedAt};
 }
 
+}  // namespace
+
 void benchmarkScript(benchmark::State& state, const char* script) {
-  ScriptRun worst, slowest;
-  double gameSeconds = 0, wallSeconds = 0, mean = 0;
-  int runs = 0;
+  std::vector<Frame> frames;
+  double quickestWall = 1e9, gameSeconds = 0;
   for (auto _ : state) {
-    const ScriptRun run = playScript(script);
-    state.SetIterationTime(run.busiest);
-    if (run.busiest > worst.busiest) worst = run;
-    if (run.slowest > slowest.slowest) slowest = run;
-    gameSeconds += run.gameSeconds;
-    wallSeconds += run.wallSeconds;
-    mean += run.mean;
-    ++runs;
+    const auto [wall, game] = play(script, frames);
+    quickestWall = std::min(quickestWall, wall);
+    gameSeconds = game;
+    state.SetIterationTime(wall);
   }
-  state.counters["mean µs"] = mean / runs * 1e6;
-  state.counters["slowest µs"] = slowest.slowest * 1e6;
-  state.counters["slowest at s"] = slowest.slowestAt;
-  state.counters["busiest tweens"] = static_cast<double>(worst.tweens);
-  state.counters["game s"] = gameSeconds / runs;
-  state.counters["x real time"] = gameSeconds / wallSeconds;
+  double window = 0, busiest = 0, busiestAt = 0, total = 0;
+  std::size_t busiestTweens = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    window += frames[i].quickest;
+    total += frames[i].quickest;
+    if (i >= kSecond) window -= frames[i - kSecond].quickest;
+    if (i + 1 >= kSecond && window / kSecond > busiest) {
+      busiest = window / kSecond;
+      busiestAt = frames[i + 1 - kSecond].at;
+      busiestTweens = 0;
+      for (std::size_t j = i + 1 - kSecond; j <= i; ++j)
+        busiestTweens = std::max(busiestTweens, frames[j].tweens);
+    }
+  }
+  const auto slowest = std::max_element(
+      frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.quickest < b.quickest; });
+  state.counters["busiest µs"] = busiest * 1e6;
+  state.counters["busiest at s"] = busiestAt;
+  state.counters["busiest tweens"] = static_cast<double>(busiestTweens);
+  state.counters["slowest µs"] = slowest->quickest * 1e6;
+  state.counters["slowest at s"] = slowest->at;
+  state.counters["mean µs"] = total / static_cast<double>(frames.size()) * 1e6;
+  state.counters["x real time"] = gameSeconds / quickestWall;
 }
 
 }  // namespace derrick::bench

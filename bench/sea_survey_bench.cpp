@@ -11,10 +11,11 @@
 
 namespace {
 
+// Each iteration plays the whole level (about 1000 and 2500 frames); its time is the whole play's.
 void BM_Sea2Play(benchmark::State& state) { derrick::bench::benchmarkScript(state, "sea2.txt"); }
-BENCHMARK(BM_Sea2Play)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sea2Play)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_Sea3Play(benchmark::State& state) { derrick::bench::benchmarkScript(state, "sea3.txt"); }
-BENCHMARK(BM_Sea3Play)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sea3Play)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,18 @@
-// The well site (scene 3) played by its script (tests/scripts/land2.txt) as a child plays it,
-// with holds and releases, from the load to "next" (script_play.h). Its busiest second falls in
-// a dig: the rod, the hole and the camera moving, the crusher turning and staying in its spot
-// on every physics step, earth flying. Goals: at most 50 µs of engine time a frame at the
-// busiest, and at least 300 times faster than real time.
+// The well site (scene 3) played by its script (tests/scripts/land2.txt) with the script player's
+// own finger, holds and releases as a child makes them, from the load to "next" (script_play.h:
+// every frame at its quickest play, the busiest second, the slowest frame, the speed against real
+// time). Its busiest second falls in a dig: the rod, the hole and the camera moving, the crusher
+// turning and staying in its spot on every physics step, earth flying. Goals: at most 50 µs of
+// engine time a frame at the busiest, and at least 300 times faster than real time.
+
+#include <benchmark/benchmark.h>
 
 #include "bench/script_play.h"
-
-using derrick::bench::playLevel;
 
 namespace {
 
 // Each iteration plays the whole level (about 6000 frames); its time is the whole play's.
-void BM_Land2Play(benchmark::State& state) { playLevel(state, "land2.txt"); }
+void BM_Land2Play(benchmark::State& state) { derrick::bench::benchmarkScript(state, "land2.txt"); }
 BENCHMARK(BM_Land2Play)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

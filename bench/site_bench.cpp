@@ -1,9 +1,9 @@
 // The well site (scene 3) played by its script (tests/scripts/land2.txt) with the script player's
 // own finger, holds and releases as a child makes them, from the load to "next" (script_play.h:
 // every frame at its quickest play, the busiest second, the slowest frame, the speed against real
-// time). Its busiest second falls in a dig: the rod, the hole and the camera moving, the crusher
-// turning and staying in its spot on every physics step, earth flying. Goals: at most 50 µs of
-// engine time a frame at the busiest, and at least 300 times faster than real time.
+// time). Its busiest second falls in the first dig or as it comes back up: the rod and the
+// camera moving, the crusher turning and staying in its spot on every physics step. Goals: at
+// most 50 µs of engine time a frame at the busiest, and at least 300 times faster than real time.
 
 #include <benchmark/benchmark.h>
 

@@ -21,6 +21,12 @@ class Controller : public Component, public ByName<Controller> {
  public:
   void start() final;
   void update() final;
+  // Whether a tap on this button would change nothing now (the lane button of the lane the
+  // vehicle is in): the idle hint does not show such a tap.
+  [[nodiscard]] virtual bool tapChangesNothing(const SceneObject& button) const {
+    (void)button;
+    return false;
+  }
 
  protected:
   // The scene's own start, after the camera convention.

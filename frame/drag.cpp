@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frame/idle_hint.h"
 #include "frame/sounds.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
@@ -64,6 +65,11 @@ SceneObject& DragHandle::find(std::string_view name) { return world().find(name)
 
 // Only the finger that holds the object moves it and lets it go; until one holds it, every
 // finger's moves and lifts are someone else's (a handle added under a finger already down).
+void DragHandle::onDisable() {
+  if (holder_) rememberDrop(world(), object());
+  holder_.reset();
+}
+
 void DragHandle::touchDown(const Touch& touch) {
   if (holder_) return;
   Vec3 finger;

@@ -75,8 +75,9 @@ class DragHandle : public Draggable, public ByName<DragHandle> {
   void touchDown(const Touch& touch) final;
   void touchDrag(const Touch& touch) final;
   void touchUp(const Touch& touch) final;
-  // A handle switched off (or its object) while held hears no lift: it lets go of the finger.
-  void onDisable() override { holder_.reset(); }
+  // A handle switched off (or its object) while held hears no lift: it lets go of the finger. One
+  // removed while held from a trigger contact is a drop there, which the idle hint remembers.
+  void onDisable() override;
 
  protected:
   // A hook may remove this handle (a part placed); it must then touch nothing of it afterwards.

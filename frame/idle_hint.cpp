@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/controller.h"
 #include "frame/effects/down_arrow_effect.h"
 #include "platform/input/draggable.h"
 #include "platform/input/input.h"
@@ -72,18 +73,31 @@ bool isShownPointer(const SceneObject& o) {
 
 float distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// The trigger the part is taken to: one in view that came on last, outside the part itself.
-SceneObject* armedTrigger(World& world, const Reach& reach, const SceneObject& part) {
+// When an object became what it is now: the latest moment one of its components came on.
+std::uint64_t armedAt(const SceneObject& o) {
+  std::uint64_t at = 0;
+  for (const auto& c : o.components())
+    if (!c->removed()) at = std::max(at, c->cameOnAt());
+  return at;
+}
+
+// The trigger the part is taken to, among the triggers in view outside the part that have not
+// taken a part of its name before: one armed with the part's handle or after it (a level arms the
+// target when it offers the part), else the one armed first (the holes a wrench visits in turn).
+SceneObject* armedTrigger(World& world, const Reach& reach, const SceneObject& part,
+                          std::uint64_t offeredAt) {
+  const TakenTargets& taken = world.system<TakenTargets>();
   SceneObject* best = nullptr;
+  bool bestWithOffer = false;
   std::uint64_t bestAt = 0;
   world.forEachObject([&](SceneObject& t) {
-    if (!t.activeInHierarchy() || within(t, part)) return;
+    if (!t.activeInHierarchy() || within(t, part) || taken.tookBefore(t, part)) return;
     const BoxCollider* box = t.tryGet<BoxCollider>();
     if (!box || !box->enabled() || !box->isTrigger || !reach.inPicture(reach.centre(t))) return;
-    std::uint64_t at = 0;
-    for (const auto& c : t.components())
-      if (!c->removed()) at = std::max(at, c->cameOnAt());
-    if (!best || at > bestAt) best = &t, bestAt = at;
+    const std::uint64_t at = armedAt(t);
+    const bool withOffer = at > offeredAt;
+    if (!best || (withOffer && !bestWithOffer) || (withOffer == bestWithOffer && at < bestAt))
+      best = &t, bestWithOffer = withOffer, bestAt = at;
   });
   return best;
 }
@@ -108,19 +122,20 @@ std::optional<HintMove> dragOf(World& world, const Reach& reach, SceneObject& pa
     m.byPosition = true;
     return m;
   }
-  SceneObject* target = armedTrigger(world, reach, part);
+  SceneObject* target = armedTrigger(world, reach, part, part.tryGet<Draggable>()->cameOnAt());
   if (!target) return std::nullopt;
   m.to = target->ref();
   m.part = contactPiece(part).ref();
   return m;
 }
 
-std::optional<HintMove> tapOf(const Reach& reach, SceneObject& b,
+std::optional<HintMove> tapOf(const Reach& reach, const Controller* controller, SceneObject& b,
                               std::span<const SceneObject* const> pointers) {
   const Button* button = b.tryGet<Button>();
   if (!button || b.tag() == kGrownUpsTag || (button->press.empty() && button->release.empty()))
     return std::nullopt;
   if (!reach.tappable(b) || wearsOffLook(b)) return std::nullopt;
+  if (controller && controller->tapChangesNothing(b)) return std::nullopt;
   const Vec3 at = reach.centre(b);
   const bool pointed = std::ranges::any_of(
       pointers, [&](const SceneObject* p) { return distance(p->position(), at) <= kPointerReach; });
@@ -141,10 +156,12 @@ std::optional<HintMove> findHintMove(World& world, int turn) {
   world.forEachObject([&](SceneObject& o) {
     if (isShownPointer(o)) pointers.push_back(&o);
   });
+  const Controller* controller = sceneController(world);
   std::vector<HintMove> moves;
   world.forEachObject([&](SceneObject& o) {
     if (!o.activeInHierarchy() || o.name() == kHintHand) return;
-    std::optional<HintMove> m = o.tryGet<Draggable>() ? dragOf(world, reach, o) : tapOf(reach, o, pointers);
+    std::optional<HintMove> m =
+        o.tryGet<Draggable>() ? dragOf(world, reach, o) : tapOf(reach, controller, o, pointers);
     if (m) moves.push_back(*m);
   });
   if (moves.empty()) return std::nullopt;
@@ -163,7 +180,9 @@ std::optional<HintPath> pathOf(World& world, const HintMove& move) {
   if (move.kind != HintMove::Kind::drag) return HintPath{down, down};
   const Vec3 goal = move.byPosition ? to->position() : reach.centre(*to);
   const Vec3 piece = move.byPosition ? part->position() : reach.centre(*part);
-  return HintPath{down, down + (goal - piece)};
+  Vec3 way = goal - piece;
+  way.z = 0;
+  return HintPath{down, down + way};
 }
 
 // ---- the hand ---------------------------------------------------------------------------------
@@ -209,6 +228,7 @@ Key at(std::span<const Key> keys, float t) {
 
 constexpr float kHover = 0.35f;  // scene units above the point, at the camera's own size
 constexpr float kHandScale = 0.8f;
+constexpr float kHandHeight = 1.6f;  // the hand's picture, in scene units at scale 1
 
 }  // namespace
 
@@ -226,6 +246,7 @@ void IdleHint::update() {
     touches_ = input.touchCount();
     if (move_) end();
     untilNext_ = kFirstAfter;
+    repeats_ = 0;
     return;
   }
   const float dt = w.clock().deltaTime;
@@ -240,7 +261,7 @@ void IdleHint::update() {
     }
     return;
   }
-  const std::optional<HintMove> offered = findHintMove(w, shown_);
+  const std::optional<HintMove> offered = findHintMove(w, repeats_);
   if (!offered) {
     untilNext_ = kFirstAfter;  // nothing to do yet: the child gets the whole wait once there is
     return;
@@ -254,7 +275,7 @@ void IdleHint::begin(const HintMove& move) {
   move_ = move;
   phase_ = 0;
   untilNext_ = kRepeatEvery;
-  ++shown_;
+  ++repeats_;
   const SceneObject* from = w.resolve(move.from);
   const SceneObject* to = w.resolve(move.to);
   w.trace("hint", {{"from", from ? from->name() : ""}, {"to", to ? to->name() : ""}});
@@ -334,12 +355,16 @@ bool IdleHint::draw() {
   const float zoom = camera ? camera->size / 3.2f : 1.0f;  // the hand keeps its size on screen
   const float along = 0.5f - 0.5f * std::cos(k.along * 3.14159265f);
   Vec3 tip = path->down + (path->up - path->down) * along;
-  tip.y += kHover * zoom * (1 - k.press);
+  // Near the top of the view the hand comes from below, upside down, so it is seen whole.
+  const float size = kHandScale * zoom * (1 - 0.12f * k.press);
+  const float top = camera ? camera->object().position().y + camera->size : tip.y + 100;
+  const float upright =
+      std::max(path->down.y, path->up.y) + (kHover * zoom + kHandHeight * size) <= top ? 1.0f : -1.0f;
+  tip.y += upright * kHover * zoom * (1 - k.press);
   tip.z = -9;
   SceneObject& hand = object();
   hand.setPosition(tip);
-  const float size = kHandScale * zoom * (1 - 0.12f * k.press);
-  hand.setLocalScale({size, size, 1});
+  hand.setLocalScale({size, upright * size, 1});
   hand.get<Sprite>().color = white(k.alpha);
   if (SceneObject* ring = hand.child(0)) {
     const float grow = 0.55f + 0.45f * k.press;
@@ -352,6 +377,23 @@ bool IdleHint::draw() {
     fadeGhost(*ghost, k.alpha * k.press, ghostAlphas_, next);
   }
   return true;
+}
+
+void TakenTargets::taken(const SceneObject& target, const SceneObject& part) {
+  if (!tookBefore(target, part)) taken_.emplace_back(target.ref(), part.name());
+}
+
+bool TakenTargets::tookBefore(const SceneObject& target, const SceneObject& part) const {
+  return std::ranges::any_of(
+      taken_, [&](const auto& t) { return t.first == target.ref() && t.second == part.name(); });
+}
+
+void rememberDrop(World& world, const SceneObject& part) {
+  const std::optional<Physics::Meeting> meeting = world.system<Physics>().meeting();
+  if (!meeting) return;
+  for (ObjectRef side : {meeting->hearer, meeting->other})
+    if (const SceneObject* o = world.resolve(side); o && !within(*o, part))
+      world.system<TakenTargets>().taken(*o, part);
 }
 
 void addIdleHint(World& world) {

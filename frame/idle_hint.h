@@ -10,13 +10,17 @@
 //      or a bobbing sprite, within 2 units of the button;
 //   2. a part whose drag handle is live and that pulses (a looping request running on it or on a
 //      piece of it), taken onto the outline named after it with "a" (a part placed by nearness)
-//      or else onto the trigger in view that came on last (the target its responder was armed on);
+//      or else onto a trigger in view: the one armed with the part's handle or after it (a level
+//      arms the target its responder accepts when it offers the part), else the one armed first
+//      that has not taken this part before (TakenTargets);
 //   3. a tappable button that glows: a looping request runs on it, its holder or its picture;
 //   4. a part with a live handle that does not pulse;
 //   5. any other tappable button that does something.
-// A button dimmed to its off look (alpha below 0.75), a button bound to nothing (a shade) and a
-// button tagged "grownups" (the grown-ups' corner of the main menu) are never hinted. Moves of
-// one rank take turns, one at each showing (the two lane buttons, the four wires).
+// A button dimmed to its off look (alpha below 0.75), a button bound to nothing (a shade), a
+// button tagged "grownups" (the grown-ups' corner of the main menu) and a button whose tap would
+// change nothing (Controller::tapChangesNothing: the lane the vehicle is in) are never hinted. Moves of
+// one rank take turns: after a touch the first in the scene shows, then the next at each repeat
+// (the two lane buttons, the four wires).
 //
 // The hand never takes touches: it has no collider, draws above everything and moves no object
 // of the scene. For a drag, a see-through copy of the part's pictures (its ghost, pictures only)
@@ -28,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -87,10 +92,27 @@ class IdleHint : public Component {
   float phase_ = 0;                   // seconds into the showing
   float untilNext_ = kFirstAfter;     // seconds of offered, untouched time before the next showing
   std::uint64_t touches_ = 0;         // Input::touchCount() as last seen
-  int shown_ = 0;                     // showings so far, for turns among equal moves
+  int repeats_ = 0;                   // showings since the last touch, for turns among equal moves
 };
 
 // The hand of a scene: an object kHintHand with a sprite and IdleHint. Once per scene.
 void addIdleHint(World& world);
+
+// The targets that have taken a part in this scene: a target that took a part is not shown for
+// a part of that name again (the wrench that tightens screw 1, then screw 2, in holes that are
+// all still open). DragHandle tells it of each drop made from a trigger contact.
+class TakenTargets : public System {
+ public:
+  explicit TakenTargets(World&) {}
+  void taken(const SceneObject& target, const SceneObject& part);
+  [[nodiscard]] bool tookBefore(const SceneObject& target, const SceneObject& part) const;
+  void sceneEnding() override { taken_.clear(); }
+
+ private:
+  std::vector<std::pair<ObjectRef, std::string>> taken_;
+};
+// A part was dropped while held: if a trigger contact is being delivered, its other object is the
+// target that took it.
+void rememberDrop(World& world, const SceneObject& part);
 
 }  // namespace derrick

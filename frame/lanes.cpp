@@ -28,6 +28,13 @@ void LaneDrive::DownBtn() {
   laneChanged(false);
 }
 
+bool LaneDrive::tapChangesNothing(const SceneObject& button) const {
+  const bool up = button.name() == kUpButton;
+  if (!up && button.name() != kDownButton) return false;
+  const SceneObject* vehicle = world().tryFind(lanes_.vehicle);
+  return vehicle && vehicle->localPosition() == (up ? lanes_.upper : lanes_.lower);
+}
+
 const MethodTable& LaneDrive::methods() const {
   static const MethodTable t{method<&LaneDrive::UpBtn>("UpBtn"), method<&LaneDrive::DownBtn>("DownBtn")};
   return t;

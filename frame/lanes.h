@@ -50,6 +50,8 @@ class LaneDrive : public Controller {
   void UpBtn();
   void DownBtn();
   const MethodTable& methods() const override;
+  // The button of the lane the vehicle is in.
+  [[nodiscard]] bool tapChangesNothing(const SceneObject& button) const override;
 
  protected:
   // After a lane change; a level that does more on a lane tap says so here.

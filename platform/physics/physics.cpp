@@ -115,6 +115,7 @@ void Physics::sceneEnding() {
   contacts_.clear();
   current_.clear();
   events_.clear();
+  meeting_.reset();
   accumulator_ = 0;
   ++epoch_;
 }
@@ -245,10 +246,12 @@ void Physics::notify(ObjectRef receiver, ObjectRef other, bool enter, std::uint6
     if (!r || !o || k >= r->components().size()) return;
     Component& c = *r->components()[k];
     if (!c.live()) continue;
+    meeting_ = Meeting{receiver, other};
     if (enter)
       c.triggerEnter(*o);
     else
       c.triggerStay(*o);
+    meeting_.reset();
   }
 }
 

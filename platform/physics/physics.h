@@ -15,6 +15,7 @@
 // - A box squashed to no area (a zero scale) touches nothing and is never hit.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -78,6 +79,13 @@ class Physics : public System {
   // nullptr when none.
   [[nodiscard]] BoxCollider* hitTest(Vec2 worldPoint) const;
 
+  // While a contact is being delivered: its two objects, the one hearing it first; empty at any
+  // other time. Code reached from a trigger handler can tell what met what.
+  struct Meeting {
+    ObjectRef hearer{}, other{};
+  };
+  [[nodiscard]] std::optional<Meeting> meeting() const { return meeting_; }
+
   void sceneEnding() override;
   void objectDestroyed(SceneObject& o) override;
   void componentRemoved(Component& c) override;
@@ -126,6 +134,7 @@ class Physics : public System {
   std::vector<Contact> contacts_;  // the previous step's, sorted by key
   std::vector<Contact> current_;
   std::vector<Event> events_;
+  std::optional<Meeting> meeting_{};
 };
 
 }  // namespace derrick

@@ -259,3 +259,16 @@ TEST(World, EverySceneStartsOnARunningClock) {
   w.endFrame();
   EXPECT_EQ(w.clock().rate, 1.0f) << "a load at the end of a frame too";
 }
+
+TEST(World, AComponentKnowsWhenItLastCameOn) {
+  World w;
+  SceneObject& o = w.create("spot");
+  auto& first = o.add<Counter>();
+  auto& second = w.create("other").add<Counter>();
+  EXPECT_GT(first.cameOnAt(), 0u);
+  EXPECT_GT(second.cameOnAt(), first.cameOnAt()) << "added later";
+  first.setEnabled(false);
+  EXPECT_LT(first.cameOnAt(), second.cameOnAt()) << "switching off is no coming on";
+  first.setEnabled(true);
+  EXPECT_GT(first.cameOnAt(), second.cameOnAt()) << "switched on again: the latest";
+}

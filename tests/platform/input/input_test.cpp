@@ -199,3 +199,25 @@ TEST_F(InputTest, BackKeyReadsHeldForTheFrameOfEvenAQuickPress) {
   frame();
   EXPECT_FALSE(input.backKeyHeld());
 }
+
+TEST_F(InputTest, CountsTouchesAndKeepsWhereTheChildLastActedForTheScene) {
+  EXPECT_EQ(input.touchCount(), 0u);
+  EXPECT_FALSE(input.lastTouchPoint());
+  input.fingerDown(0, pixel(-2, 1));
+  frame();
+  EXPECT_TRUE(input.anyFingerDown());
+  input.fingerMove(0, pixel(1, -1));
+  frame();
+  input.fingerUp(0);
+  frame();
+  EXPECT_FALSE(input.anyFingerDown());
+  EXPECT_EQ(input.touchCount(), 1u);
+  ASSERT_TRUE(input.lastTouchPoint());
+  EXPECT_NEAR(input.lastTouchPoint()->x, 1, 0.01f);
+  EXPECT_NEAR(input.lastTouchPoint()->y, -1, 0.01f);
+  input.fingerDown(1, pixel(0, 0));  // on nothing: still a touch
+  frame();
+  EXPECT_EQ(input.touchCount(), 2u);
+  input.sceneEnding();
+  EXPECT_FALSE(input.lastTouchPoint()) << "a new scene starts with no place acted on";
+}

@@ -312,3 +312,24 @@ TEST(Physics, AFingerFindsTheColliderWhoseObjectTakesTouchesOverAContactBoxAbove
   drill.get<Handle>().setEnabled(false);
   EXPECT_EQ(&w.system<Physics>().hitTest({0, 0})->object(), &col) << "without a live handle the usual order holds";
 }
+
+TEST_F(PhysicsTest, AHandlerCanTellWhichContactItIsHearing) {
+  struct Asks : Component {
+    Physics* physics = nullptr;
+    std::vector<std::string> met;
+    void triggerEnter(SceneObject& other) override {
+      const std::optional<Physics::Meeting> m = physics->meeting();
+      ASSERT_TRUE(m);
+      met.push_back(world().resolve(m->hearer)->name() + " hears " + world().resolve(m->other)->name());
+      EXPECT_EQ(world().resolve(m->other), &other);
+    }
+  };
+  SceneObject& spot = box("col1", {0, 0, 0}, {1, 1}, true, true);
+  box("col", {0.2f, 0, 0}, {0.4f, 0.4f});
+  Asks& asks = spot.add<Asks>();
+  asks.physics = &physics;
+  EXPECT_FALSE(physics.meeting());
+  physics.step();
+  EXPECT_EQ(asks.met, Strings{"col1 hears col"});
+  EXPECT_FALSE(physics.meeting()) << "only while the contact is delivered";
+}

@@ -545,3 +545,22 @@ TEST(Tween, MissingObjectsStandInTakesNoRequests) {
   run(w, 1);
   EXPECT_EQ(missing.position(), (Vec3{}));
 }
+
+TEST(Tween, ALoopingRequestCountsAsLoopingOnlyWhileItRuns) {
+  World w;
+  SceneObject& drill = w.create("drill");
+  SceneObject& truck = w.create("truck");
+  scaleTo(drill, {.x = 1.1f, .time = 0.5f, .delay = 0.5f, .looptype = LoopType::pingPong});
+  moveTo(truck, {.x = 4, .time = 2});
+  frame(w);
+  EXPECT_FALSE(isLooping(drill)) << "waiting for its delay";
+  run(w, 0.5f);
+  EXPECT_TRUE(isLooping(drill));
+  EXPECT_FALSE(isLooping(truck)) << "a request that ends is no loop";
+  pauseTweens(drill);
+  EXPECT_FALSE(isLooping(drill)) << "paused under a finger, it does not pulse";
+  resumeTweens(drill);
+  EXPECT_TRUE(isLooping(drill));
+  stopTweens(drill);
+  EXPECT_FALSE(isLooping(drill));
+}

@@ -10,6 +10,7 @@
 
 #include "frame/controller.h"
 #include "frame/effects/down_arrow_effect.h"
+#include "frame/picture_copy.h"
 #include "platform/input/draggable.h"
 #include "platform/input/input.h"
 #include "platform/input/reach.h"
@@ -285,27 +286,6 @@ void IdleHint::begin(const HintMove& move) {
 
 namespace {
 
-// A sprite's look, drawn over the scene and below the hand, keeping its order among its own.
-void copyLook(SceneObject& ghost, const Sprite& original) {
-  auto look = std::make_unique<Sprite>(original);
-  look->sortingOrder = 850 + std::clamp(original.sortingOrder, -50, 140);
-  look->material.clear();
-  ghost.addComponent(std::move(look));
-}
-
-void copyPieces(World& world, SceneObject& ghost, const SceneObject& original) {
-  for (const SceneObject* c : original.children()) {
-    if (!c->activeInHierarchy()) continue;
-    // Named apart, so no lookup of the scene's own names can ever find a piece of the ghost.
-    SceneObject& piece = world.create(ghost.name() + "." + c->name(), &ghost);
-    piece.setLocalPosition(c->localPosition());
-    piece.setLocalEulerAngles(c->localEulerAngles());
-    piece.setLocalScale(c->localScale());
-    if (const Sprite* s = c->tryGet<Sprite>(); s && s->enabled()) copyLook(piece, *s);
-    copyPieces(world, piece, *c);
-  }
-}
-
 // How a ghost shows its pictures: each at half its own alpha times the hand's.
 void fadeGhost(SceneObject& ghost, float alpha, std::vector<float>& bases, std::size_t& next) {
   if (Sprite* s = ghost.tryGet<Sprite>()) {
@@ -318,15 +298,9 @@ void fadeGhost(SceneObject& ghost, float alpha, std::vector<float>& bases, std::
 }  // namespace
 
 void IdleHint::makeGhost(const SceneObject& part) {
-  World& w = world();
-  SceneObject& ghost = w.create(std::string(kHintHand) + "Ghost");
-  const Affine t = part.worldTransform();
-  const float handed = t.cx.x * t.cy.y - t.cx.y * t.cy.x < 0 ? -1.0f : 1.0f;
-  ghost.setPosition(part.position());
-  ghost.setEulerAngles(part.eulerAngles());
-  ghost.setLocalScale({std::hypot(t.cx.x, t.cx.y), handed * std::hypot(t.cy.x, t.cy.y), 1});
-  if (const Sprite* s = part.tryGet<Sprite>(); s && s->enabled()) copyLook(ghost, *s);
-  copyPieces(w, ghost, part);
+  // Over the scene and below the hand, each picture keeping its order among its own.
+  SceneObject& ghost = pictureCopy(world(), part, std::string(kHintHand) + "Ghost",
+                                   [](int order) { return 850 + std::clamp(order, -50, 140); });
   ghost_ = ghost.ref();
   ghostHome_ = ghost.position();
   ghostAlphas_.clear();

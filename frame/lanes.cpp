@@ -1,17 +1,37 @@
 #include "frame/lanes.h"
 
+#include <cmath>
+
+#include "frame/button_state.h"
 #include "frame/grow_in.h"
+#include "frame/picture_copy.h"
+#include "platform/audio/audio_source.h"
+#include "platform/input/reach.h"
+#include "platform/render/particles.h"
+#include "platform/ui/sprite.h"
 #include "platform/tween/tween.h"
 
 namespace derrick {
 
 void setLaneButtons(World& world, bool on) {
-  setTap(world, kDownButton, on);
-  setTap(world, kUpButton, on);
+  for (std::string_view button : {kDownButton, kUpButton}) {
+    setTap(world, button, on);
+    showButtonAs(world, button, on ? ButtonLook::full : ButtonLook::dimmed);
+  }
 }
 
-void crash(World& world, SceneObject& vehicle, SceneObject& obstacle) {
+void crash(World& world, SceneObject& vehicle, SceneObject& obstacle, std::string_view crashSound) {
   world.log("end*******");
+  const Reach reach(world);
+  Vec3 met = (reach.centre(vehicle) + reach.centre(obstacle)) * 0.5f;
+  met.z = 0;
+  for (std::string_view burst : {kCrashPuff, kCrashSplash})
+    if (SceneObject* effect = world.tryFind(burst)) effect->get<ParticleEmitter>().playAt(met);
+  SceneObject& show = world.create("crashShow");
+  CrashShow& seen = show.add<CrashShow>();
+  seen.vehicle = vehicle.ref();
+  seen.picture = pictureCopy(world, obstacle, "crashGhost").ref();
+  world.find(crashSound).get<AudioSource>().volume = 0;
   obstacle.destroy();
   stopTweens(vehicle);
   stopTweens(world.find("Main Camera"));
@@ -34,6 +54,46 @@ bool LaneDrive::tapChangesNothing(const SceneObject& button) const {
   const SceneObject* vehicle = world().tryFind(lanes_.vehicle);
   return vehicle && vehicle->localPosition() == (up ? lanes_.upper : lanes_.lower);
 }
+
+namespace {
+
+void nudgeAll(SceneObject& o, Vec2 by) {
+  if (Sprite* s = o.tryGet<Sprite>()) s->nudge = by;
+  for (SceneObject* c : o.children()) nudgeAll(*c, by);
+}
+
+void fadeAll(SceneObject& o, float k, std::vector<float>& alphas, std::size_t& next) {
+  if (Sprite* s = o.tryGet<Sprite>()) {
+    if (next == alphas.size()) alphas.push_back(s->color.a);
+    s->color.a = alphas[next++] * k;
+  }
+  for (SceneObject* c : o.children()) fadeAll(*c, k, alphas, next);
+}
+
+}  // namespace
+
+void CrashShow::shake(float amount) {
+  const Vec2 by{0.09f * amount * std::sin(t_ * 70), 0.05f * amount * std::cos(t_ * 53)};
+  if (SceneObject* v = world().resolve(vehicle)) nudgeAll(*v, by);
+  if (SceneObject* p = world().resolve(picture)) {
+    nudgeAll(*p, {-by.x * 1.5f, by.y});
+    std::size_t next = 0;
+    fadeAll(*p, amount, alphas_, next);
+  }
+}
+
+void CrashShow::update() {
+  t_ += world().clock().deltaTime;
+  if (t_ < kTime) {
+    shake(1 - t_ / kTime);
+    return;
+  }
+  shake(0);
+  if (SceneObject* p = world().resolve(picture)) p->destroy();
+  object().destroy();
+}
+
+DERRICK_COMPONENT(CrashShow)
 
 const MethodTable& LaneDrive::methods() const {
   static const MethodTable t{method<&LaneDrive::UpBtn>("UpBtn"), method<&LaneDrive::DownBtn>("DownBtn")};

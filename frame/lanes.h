@@ -16,8 +16,15 @@
 //
 // After a crash only "replay" is offered (offerReplay), after arrival only "next" (offerNext):
 // both start unseen and each is grown in by its own outcome only.
+//
+// A crash can be seen: the vehicle shakes, the bursts "crashPuff" and "crashSplash" (those the
+// scene has) come out where the two met, and a picture of the obstacle shakes there and fades
+// (CrashShow) while the obstacle itself is gone at once, as the step says. The lane buttons wear
+// their off look whenever they are off. Of the two sounds a crash starts, only the failure sound
+// "levelfail" is heard: the level's own crash sound starts as its step says, at no volume.
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "frame/controller.h"
@@ -27,14 +34,34 @@ namespace derrick {
 
 inline constexpr std::string_view kUpButton = "UpBtn";
 inline constexpr std::string_view kDownButton = "DownBtn";
+inline constexpr std::string_view kCrashPuff = "crashPuff";
+inline constexpr std::string_view kCrashSplash = "crashSplash";
+inline constexpr std::string_view kFailSound = "levelfail";
 
-// Both lane buttons react, or neither does.
+// Both lane buttons react and look it, or neither does and both look off.
 void setLaneButtons(World& world, bool on);
 
 // What every crash does: writes "end*******", removes the obstacle, halts the vehicle and the
-// camera where they stand (so the arrival never comes) and switches the lane buttons off. The
-// level then plays its own sounds and calls its controller's stopAll.
-void crash(World& world, SceneObject& vehicle, SceneObject& obstacle);
+// camera where they stand (so the arrival never comes) and switches the lane buttons off; and
+// shows it (above), `crashSound` being the level's own sound of the crash. The level then plays
+// its own sounds and calls its controller's stopAll.
+void crash(World& world, SceneObject& vehicle, SceneObject& obstacle, std::string_view crashSound);
+
+// The crash seen, for CrashShow::kTime seconds: the vehicle's pictures shake where it stands and
+// the obstacle's picture shakes and fades; then both are as before and the picture is gone.
+class CrashShow : public Component {
+ public:
+  static constexpr float kTime = 0.7f;
+  ObjectRef vehicle{};
+  ObjectRef picture{};  // the obstacle's picture copy
+
+  void update() override;
+
+ private:
+  void shake(float amount);
+  float t_ = 0;
+  std::vector<float> alphas_{};  // the picture's own alphas
+};
 
 class LaneDrive : public Controller {
  public:

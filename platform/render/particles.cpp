@@ -11,6 +11,7 @@
 
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
+#include "platform/input/input.h"
 #include "platform/core/world.h"
 #include "platform/ui/pictures.h"
 
@@ -175,6 +176,7 @@ constexpr std::array kKeys{
         }},
     Key{"boxSize", [](ParticleEmitter& e, const json& j) { return readVec2(j, e.settings.boxSize); }},
     Key{"playOnStart", [](ParticleEmitter& e, const json& j) { return readFlag(j, e.settings.playOnStart); }},
+    Key{"atTouch", [](ParticleEmitter& e, const json& j) { return readFlag(j, e.settings.atTouch); }},
     Key{"maxParticles", [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.maxParticles, "particles"); }},
 };
 static_assert(kKeys.size() <= 32, "givenKeys_ holds one bit per key");
@@ -309,6 +311,18 @@ void ParticleEmitter::start() {
 }
 
 void ParticleEmitter::play() {
+  at_.reset();
+  if (settings.atTouch) at_ = world().system<Input>().lastTouchPoint();
+  if (at_) at_->z = object().position().z;
+  begin();
+}
+
+void ParticleEmitter::playAt(Vec3 point) {
+  at_ = point;
+  begin();
+}
+
+void ParticleEmitter::begin() {
   prepare();
   playing_ = true;
   cycleTime_ = 0;
@@ -325,7 +339,7 @@ void ParticleEmitter::stop() {
 }
 
 void ParticleEmitter::locate() {
-  origin_ = object().position();
+  origin_ = at_.value_or(object().position());
   turn_ = object().worldRotation();
 }
 

@@ -31,6 +31,8 @@
 //   shape         "point" or "box" (a box of boxSize, centred on the object, turned with it)
 //   boxSize       [width, height] in scene units
 //   playOnStart   play() when the component starts
+//   atTouch       play() comes out where the child last touched in this scene (the hole just
+//                 drilled, the valve just turned), and at the object before the scene's first touch
 //   maxParticles  how many may live at once; 0: enough for the settings (two overlapping bursts
 //                 plus a full stream). When full, a new particle takes the place of the one
 //                 nearest its end, so a fresh burst always shows.
@@ -46,6 +48,7 @@
 // so the game's own random draws do not shift however many particles fly.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -97,6 +100,7 @@ struct ParticleSettings {
   EmitShape shape = EmitShape::Point;
   Vec2 boxSize{1, 1};
   bool playOnStart = false;
+  bool atTouch = false;
   int maxParticles = 0;
 };
 
@@ -114,6 +118,8 @@ class ParticleEmitter : public Component {
   void update() override;
 
   void play();
+  // play(), coming out at a scene point instead of the object (until the next play).
+  void playAt(Vec3 point);
   void stop();
   [[nodiscard]] bool isPlaying() const { return playing_; }
   // True while new particles still come out (a stream running, a loop going on).
@@ -147,6 +153,7 @@ class ParticleEmitter : public Component {
   // Finds the pictures the emitter names, beside the scene first, as sprites do; what is wrong, or "".
   std::string findImages(const std::filesystem::path& sceneDir, const std::filesystem::path& dataDir);
   void prepare();
+  void begin();
   void locate();
   void emit(float age);
   void emitBurst(float age);
@@ -161,8 +168,9 @@ class ParticleEmitter : public Component {
   float cycleTime_ = 0;
   float owed_ = 0;  // the stream's fraction of a particle carried to the next frame
   std::size_t room_ = 0;  // capacity() when play() last ran
-  // Where the object stood for this frame's emissions.
+  // Where the object stood for this frame's emissions, or the point this play comes out at.
   Vec3 origin_{};
+  std::optional<Vec3> at_{};
   Quat turn_{};
 };
 

@@ -645,7 +645,10 @@ void Renderer::State::drawSprite(const Sprite& s) {
   p.y0 = bottom + cy0 * size.y, p.y1 = bottom + cy1 * size.y;
   p.u0 = cx0 * size.x / period.x + offset.x, p.u1 = cx1 * size.x / period.x + offset.x;
   p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
-  const ScreenMap m = view.map(s.object().worldTransform());
+  Affine placed = s.object().worldTransform();
+  placed.t.x += s.nudge.x;
+  placed.t.y += s.nudge.y;
+  const ScreenMap m = view.map(placed);
   const SDL_Color color = sdlColor(s.color);
   for (const Piece& piece : pic.sprite.pieces)
     SDL_SetTextureBlendMode(piece.sheet.texture,

@@ -49,6 +49,9 @@ class Sprite : public Component {
   ClipRect clip{};
   Vec2 tileSize{};
   Vec2 pivot{0.5f, 0.5f};  // the point of the picture (unit square, y up) at the object's position
+  // Drawn this far off its object, in scene units, while the object itself stays (a shake):
+  // nothing but the drawing sees it.
+  Vec2 nudge{};
   std::string material;
 
   // Shows the collection's picture of that name; false (and no change) if there is none.

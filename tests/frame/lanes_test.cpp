@@ -10,7 +10,9 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/particles.h"
+#include "frame/button_state.h"
 #include "platform/ui/button.h"
+#include "platform/ui/sprite.h"
 #include "tests/frame/clips.h"
 
 using namespace derrick;
@@ -55,6 +57,7 @@ struct Drive {
     for (const char* name : {"UpBtn", "DownBtn"}) {
       SceneObject& b = w.create(name, &cam);
       b.setLocalPosition({3, name[0] == 'U' ? 1.0f : -1.0f, 0});
+      b.add<Sprite>();
       b.add<BoxCollider>().size = {1.4f, 1.4f};
       b.add<Button>().press = name;
       b.get<Button>().target = lane->object().ref();
@@ -63,6 +66,7 @@ struct Drive {
     SceneObject& endtask = w.create("endtask");
     endtask.add<ParticleEmitter>();
     endtask.add<AudioSource>().clip = "endtask";
+    w.create("bump").add<AudioSource>().clip = "endtask";
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.step(1.0f / 60);
@@ -106,12 +110,13 @@ TEST(Crash, HaltsVehicleAndCameraRemovesTheObstacleAndSwitchesTheLaneButtonsOff)
   SceneObject& cam = *d.w.tryFind("Main Camera");
   SceneObject& car = *d.w.tryFind("car");
   SceneObject& rock = d.w.create("rock");
+  rock.add<Sprite>();
   moveTo(cam, {.x = -40, .speed = 1, .easetype = Ease::linear});
   scaleTo(car, {.y = 2, .time = 5});
   d.frames(30);
   std::vector<std::string> logged;
   d.w.onLog = [&](std::string_view text) { logged.emplace_back(text); };
-  crash(d.w, car, rock);
+  crash(d.w, car, rock, "bump");
   const Vec3 halted = cam.position();
   d.frames(30);
   EXPECT_EQ(cam.position(), halted);
@@ -120,6 +125,38 @@ TEST(Crash, HaltsVehicleAndCameraRemovesTheObstacleAndSwitchesTheLaneButtonsOff)
   EXPECT_FALSE(d.w.tryFind("UpBtn")->get<Button>().tapEnabled);
   EXPECT_FALSE(d.w.tryFind("DownBtn")->get<Button>().tapEnabled);
   EXPECT_EQ(logged, (std::vector<std::string>{"end*******"}));
+}
+
+TEST(Crash, IsSeenTheVehicleShakesThePuffComesWhereTheyMetTheObstaclesPictureFadesAndOneSoundIsHeard) {
+  Drive d;
+  SceneObject& car = *d.w.tryFind("car");
+  car.setLocalPosition({-1, 1, 2});
+  car.add<Sprite>();
+  SceneObject& rock = d.w.create("rock");
+  rock.setPosition({1, 1, 0});
+  rock.add<Sprite>();
+  rock.add<BoxCollider>();
+  SceneObject& puff = d.w.create(std::string(kCrashPuff));
+  puff.add<ParticleEmitter>().settings.burst = 5;
+  d.frames(1);
+  crash(d.w, car, rock, "bump");
+  EXPECT_EQ(d.w.tryFind("bump")->get<AudioSource>().volume, 0.0f) << "the crash's own sound is not heard";
+  d.frames(3);
+  ASSERT_FALSE(puff.get<ParticleEmitter>().particles().empty());
+  EXPECT_NEAR(puff.get<ParticleEmitter>().particles()[0].position.x, 0, 0.5f) << "between the two";
+  EXPECT_EQ(puff.position(), (Vec3{0, 0, 0})) << "the burst object stays where it is";
+  EXPECT_NE(car.get<Sprite>().nudge, (Vec2{})) << "the vehicle's picture shakes";
+  EXPECT_EQ(car.localPosition(), (Vec3{-1, 1, 2})) << "the vehicle itself stands where it stopped";
+  SceneObject* picture = d.w.tryFind("crashGhost");
+  ASSERT_NE(picture, nullptr) << "the obstacle is gone; its picture stays a moment";
+  EXPECT_EQ(picture->tryGet<BoxCollider>(), nullptr);
+  EXPECT_LT(picture->get<Sprite>().color.a, 1.0f);
+  for (const char* button : {"UpBtn", "DownBtn"})
+    EXPECT_EQ(d.w.tryFind(button)->get<Sprite>().color, lookColor(ButtonLook::dimmed)) << "off, and looking it";
+  d.frames(60);
+  EXPECT_EQ(d.w.tryFind("crashGhost"), nullptr);
+  EXPECT_EQ(d.w.tryFind("crashShow"), nullptr);
+  EXPECT_EQ(car.get<Sprite>().nudge, (Vec2{})) << "and still again";
 }
 
 TEST(LaneDrive, EachOutcomeGrowsInOnlyItsOwnButton) {

@@ -9,7 +9,7 @@ namespace derrick {
 void s10_col::met(SceneObject& stone) {
   if (object().name() != "ship") return;
   World& w = world();
-  crash(w, object(), stone);
+  crash(w, object(), stone, "retro");
   (void)w.system<HostShell>().call("ShowWin");
   playSound(w, "retro");
   stopSound(w, "shipsound");

@@ -9,7 +9,7 @@ namespace derrick {
 void s6_col::met(SceneObject& car) {
   World& w = world();
   if (object().name() == "tanker") {
-    crash(w, object(), car);
+    crash(w, object(), car, "carcrash");
     kTankerTires.stop(w);
     for (SceneObject* other : w.find("cars").children()) {
       if (other->destroyed()) continue;

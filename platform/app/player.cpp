@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 
@@ -62,19 +63,24 @@ std::optional<int> Player::leadingScene() const {
 }
 
 int Player::run() {
-  while (playFrame()) {
-    engine_.stepUntilFrameEnd(dt_);
-    // A closing "waitfor load N" ends the run with the load requested but not performed, so a
-    // script can prove a level leads on even where the next scene is not built.
-    if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
-      loadSeen_ = true;
-      ending_ = true;
-      playFrame();
-      break;
-    }
-    engine_.endFrame();
+  while (playAndStep()) {
   }
   return finish();
+}
+
+bool Player::playAndStep() {
+  if (!playFrame()) return false;
+  engine_.stepUntilFrameEnd(dt_);
+  // A closing "waitfor load N" ends the run with the load requested but not performed, so a
+  // script can prove a level leads on even where the next scene is not built.
+  if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
+    loadSeen_ = true;
+    ending_ = true;
+    playFrame();
+    return false;
+  }
+  engine_.endFrame();
+  return true;
 }
 
 bool Player::playFrame() {
@@ -316,6 +322,13 @@ Player::Task Player::play() {
                                     [&](const auto& entry) { return entry.first == c.name; });
         if (special != inspectors().end()) {
           world_.trace("inspect", special->second());
+          break;
+        }
+        // The stored preferences as the game reads them, to show that they survive a restart.
+        if (c.name == "Preferences" && !world_.tryFind(c.name)) {
+          nlohmann::json values = nlohmann::json::object();
+          for (const auto& [key, value] : world_.system<Preferences>().values()) values[key] = value;
+          world_.trace("inspect", {{"name", c.name}, {"values", values}});
           break;
         }
         // Inactive objects can be inspected too: that they are off is worth seeing.

@@ -5,6 +5,7 @@
 // game starts from defaults. Nothing here throws: trouble with the file is a `warn` event.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,11 +23,17 @@ class Preferences : public System {
   void useFile(std::filesystem::path file);
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
+  // Every key and its value (for `inspect Preferences`).
+  [[nodiscard]] const std::map<std::string, int, std::less<>>& values() const { return values_; }
   // 0 for a key never written.
   [[nodiscard]] int getInt(std::string_view key) const;
   // Stores the value, writes the file and the `prefs` trace event. The value holds for this run
   // even when the file cannot be written (that is a `warn` event).
   void setInt(std::string_view key, int value);
+
+  // Called after each change on disk (a write, or a broken file kept aside), for storage that
+  // must be told to keep it (the browser's IndexedDB).
+  void setOnWritten(std::function<void()> written) { onWritten_ = std::move(written); }
 
   // prefs.json in the user's data folder (SDL_GetPrefPath, which creates the folder);
   // empty when the platform has none.
@@ -41,6 +48,7 @@ class Preferences : public System {
   World& world_;
   std::filesystem::path file_;
   std::map<std::string, int, std::less<>> values_;
+  std::function<void()> onWritten_;
 };
 
 }  // namespace derrick

@@ -15,7 +15,7 @@
 // clock's rate is 0 nothing fires and nothing resumes. Everything of a component ends when the
 // component is removed, its object destroyed or the scene ends.
 
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <string_view>
@@ -30,7 +30,7 @@ namespace derrick {
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
   Routine& operator=(Routine&& other) noexcept;
@@ -55,9 +55,9 @@ struct Routine::promise_type {
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
   // Suspended until started, so the owner is known before any of its code runs.
-  std::suspend_always initial_suspend() noexcept { return {}; }
+  co::suspend_always initial_suspend() noexcept { return {}; }
   // Kept until its runner frees it, which must happen outside its own frame.
-  std::suspend_always final_suspend() noexcept { return {}; }
+  co::suspend_always final_suspend() noexcept { return {}; }
   void return_void() {}
   void unhandled_exception() { error = std::current_exception(); }
 };

@@ -53,16 +53,34 @@ function(derrick_web_page target)
     message(FATAL_ERROR "web: no Andika-Regular.ttf; install the Debian package fonts-sil-andika")
   endif()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(packager ${Python3_EXECUTABLE} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+  # What the first frame needs comes first, behind the loading bar; the sounds come after it
+  # (the page fetches them once the game runs, and a sound that starts before its file is there
+  # joins at its playhead). Their lengths travel in the first package.
+  set(lengths ${CMAKE_BINARY_DIR}/sound-lengths/lengths.json)
+  add_custom_command(
+    OUTPUT ${lengths}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/sound-lengths ${lengths} ${sounds}
+    DEPENDS ${sounds} ${CMAKE_SOURCE_DIR}/tools/sound-lengths
+    VERBATIM)
   add_custom_command(
     OUTPUT ${out}/derrick.data ${out}/derrick-data.js
-    COMMAND ${Python3_EXECUTABLE} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${out}/derrick.data
+    COMMAND ${packager} ${out}/derrick.data
             --preload ${CMAKE_SOURCE_DIR}/levels@/data/levels ${CMAKE_SOURCE_DIR}/menus@/data/menus
-                      ${CMAKE_SOURCE_DIR}/assets@/data/assets ${CMAKE_BINARY_DIR}/sounds@/data/sounds
+                      ${CMAKE_SOURCE_DIR}/assets@/data/assets ${lengths}@/data/sounds/lengths.json
                       ${DERRICK_FONT}@/data/fonts/Andika-Regular.ttf
             --exclude ${skip} --no-node --js-output=${out}/derrick-data.js
-    DEPENDS ${data} ${sounds} ${DERRICK_FONT}
+    DEPENDS ${data} ${lengths} ${DERRICK_FONT}
     COMMENT "Packing the game's data for the page"
     VERBATIM)
-  add_custom_target(web_data ALL DEPENDS ${out}/derrick.data ${out}/derrick-data.js)
+  add_custom_command(
+    OUTPUT ${out}/derrick-sounds.data ${out}/derrick-sounds.js
+    COMMAND ${packager} ${out}/derrick-sounds.data --preload ${CMAKE_BINARY_DIR}/sounds@/data/sounds
+            --no-node --js-output=${out}/derrick-sounds.js
+    DEPENDS ${sounds}
+    COMMENT "Packing the game's sounds for the page"
+    VERBATIM)
+  add_custom_target(web_data ALL DEPENDS ${out}/derrick.data ${out}/derrick-data.js
+                                         ${out}/derrick-sounds.data ${out}/derrick-sounds.js)
   add_dependencies(web_data sounds)
 endfunction()

@@ -2,11 +2,10 @@
 // of the page's main loop. main returns before the first frame, so the App lives on the heap and
 // whatever a frame throws is caught inside the frame.
 
+#include <emscripten.h>
 #include <exception>
 #include <memory>
 #include <optional>
-
-#include <emscripten.h>
 
 #include "platform/app/app.h"
 #include "platform/app/browser_page.h"

@@ -8,6 +8,7 @@
 //     co_await wait(0.2f); hide("1"); show("2");
 //   }
 //   startRoutine(*this, showFreq());            // runs at once up to its first wait
+//   startRoutine(*this, &s1::showFreq);         // the same; how a routine starts itself again
 //   stopAllRoutines(*this);
 //
 // A wait or a timed call is over on the first frame at which its time has passed, never in the
@@ -140,5 +141,13 @@ void invoke(Component& target, std::string_view method, float seconds);
 void cancelInvokes(Component& target);
 void startRoutine(Component& owner, Routine routine);
 void stopAllRoutines(Component& owner);
+
+// A fresh run of one of the owner's routines, named by its member: how a routine starts itself
+// again (a call of itself by name in its own body reads to clang as endless recursion, which it
+// is not: the call only makes the new routine, which runs from startRoutine).
+template <class C>
+void startRoutine(C& owner, Routine (C::*routine)()) {
+  startRoutine(owner, (owner.*routine)());
+}
 
 }  // namespace derrick

@@ -182,6 +182,37 @@ async function prefsRoundTrip(port) {
   }
 }
 
+// ---- a real click, as a parent's finger would ---------------------------------------------------
+
+// The privacy notice's tick, clicked with the browser's own mouse on the letterboxed canvas: the
+// game takes it, and it is the tap that starts the sound (browsers hold audio until one).
+async function realClick(browser, port) {
+  const start = Date.now();
+  const page = await browser.newPage();
+  const failures = [];
+  await page.setViewport({ width: 1500, height: 853, deviceScaleFactor: 1 });  // wider than 3:2: bars
+  await page.goto(`http://127.0.0.1:${port}/index.html?arg=--prefs&arg=/tmp/click.prefs` +
+                  "&arg=--trace&arg=/out/click.jsonl&arg=--trace-calls");
+  await page.waitForFunction(() => performance.getEntriesByName("derrick-first-frame").length > 0, { timeout: 120_000 });
+  // The tick stands at (0, -0.9) on the 9.6 x 6.4 stage, in the middle of the 3:2 picture.
+  const unit = 853 / 6.4;
+  const tick = { x: 1500 / 2, y: 853 / 2 + 0.9 * unit };
+  const traced = () => page.evaluate(() => Module.FS.readFile("/out/click.jsonl", { encoding: "utf8" }));
+  const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none");
+  const before = await audio();
+  // The notice grows in over its first seconds; the tick answers once it is there.
+  for (let i = 0; i < 40 && !/"method":"okBtn"/.test(await traced()); ++i) {
+    await new Promise((r) => setTimeout(r, 250));
+    await page.mouse.click(tick.x, tick.y);
+  }
+  await new Promise((r) => setTimeout(r, 300));
+  if (!/"method":"okBtn"/.test(await traced())) failures.push("a click on the tick never reached okBtn");
+  const after = await audio();
+  if (after !== "running") failures.push(`the sound is ${after} after the tap (it was ${before})`);
+  await page.close();
+  report("page.real-click-starts-sound", failures, (Date.now() - start) / 1000);
+}
+
 // ---- screenshots at 1280 x 853 and pixel ratio 2 ----------------------------------------------
 
 async function screenshots(browser, port) {
@@ -202,7 +233,8 @@ async function screenshots(browser, port) {
 // ---- figures ------------------------------------------------------------------------------------
 
 function downloadSize() {
-  const files = ["index.html", "index.js", "index.wasm", "derrick-data.js", "derrick.data"];
+  const files = ["index.html", "index.js", "index.wasm", "derrick-data.js", "derrick.data", "derrick-sounds.js",
+                 "derrick-sounds.data"];
   const each = {};
   let raw = 0, gzipped = 0;
   for (const f of files) {
@@ -276,6 +308,7 @@ async function main() {
     await playScripts(browser, server.port, names);
     if (!chosen.length) {
       await prefsRoundTrip(server.port);
+      await realClick(browser, server.port);
       await screenshots(browser, server.port);
       const figures = {
         download: downloadSize(),
@@ -284,7 +317,7 @@ async function main() {
         framesPerSecond: { trafficScene7: await framesPerSecond(browser, server.port, 7, 1),
                            trafficScene7AtPixelRatio2: await framesPerSecond(browser, server.port, 7, 2),
                            mainMenu: await framesPerSecond(browser, server.port, 0, 1) },
-        chromium: execFileSync(chromium(), ["--version"], { encoding: "utf8" }).trim(),
+        chromium: execFileSync(chromium(), ["--version"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim(),
       };
       writeFileSync(join(out, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
       const d = figures.download;

@@ -436,7 +436,7 @@ Routine s1::showFreq() {
     checkFreq += 1;
     nailPosX -= 2.4491f;
     find("signal").setLocalPosition({-8.17f - nailPosX, 1.5f, 0});
-    startRoutine(*this, showFreq());
+    startRoutine(*this, &s1::showFreq);
     co_return;
   }
   log("check finish");
@@ -474,7 +474,7 @@ Routine s1::fluctuation() {
   co_await wait(0.4f);
   show("5");
   co_await wait(0.5f);
-  startRoutine(*this, fluctuation());
+  startRoutine(*this, &s1::fluctuation);
 }
 
 Routine s1::signalFinal() {
@@ -494,7 +494,7 @@ Routine s1::signalFinal() {
   show("wave5");
   co_await wait(0.6f);
   hide("wave5");
-  startRoutine(*this, signalFinal());
+  startRoutine(*this, &s1::signalFinal);
 }
 
 // Each pass adds one frame's duration and takes about two frames: half a unit of size a second.

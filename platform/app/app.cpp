@@ -96,7 +96,8 @@ bool App::frame() {
   State& s = *s_;
   if (s.ended) return false;
   if (!s.window)
-    s.window = std::make_unique<Window>(s.engine, s.options, s.options.script.empty() ? nullptr : s.player.get());
+    s.window =
+        std::make_unique<Window>(s.engine, s.options, s.options.script.empty() ? nullptr : s.player.get());
   if (s.window->frame()) return true;
   s.ended = true;
   return false;

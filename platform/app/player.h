@@ -2,7 +2,6 @@
 // Player: plays a parsed script against the engine, frame by frame, as a child would, and
 // writes each command's outcome to the trace.
 
-#include "platform/core/coroutine.h"
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -14,6 +13,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/app/script.h"
+#include "platform/core/coroutine.h"
 
 namespace derrick {
 

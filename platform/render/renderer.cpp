@@ -141,8 +141,7 @@ struct Patch {
 
 fs::path textFont(const fs::path& dataDir) {
   const fs::path candidates[] = {
-      dataDir / "fonts" / "Andika-Regular.ttf",
-      "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+      dataDir / "fonts" / "Andika-Regular.ttf", "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
       "/usr/share/fonts/truetype/andika/Andika-R.ttf",  // the file's name in older packages
   };
   std::error_code ec;

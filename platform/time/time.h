@@ -16,12 +16,12 @@
 // clock's rate is 0 nothing fires and nothing resumes. Everything of a component ends when the
 // component is removed, its object destroyed or the scene ends.
 
-#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/coroutine.h"
 #include "platform/core/world.h"
 
 namespace derrick {

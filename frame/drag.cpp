@@ -6,6 +6,7 @@
 #include "frame/sounds.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/tween/tween.h"
@@ -58,9 +59,15 @@ bool stillThere(World& world, ObjectRef object, const Component* handle) {
 
 }  // namespace
 
+SceneObject& DragHandle::find(std::string_view name) { return world().find(name); }
+
+// Only the finger that holds the object moves it and lets it go; until one holds it, every
+// finger's moves and lifts are someone else's (a handle added under a finger already down).
 void DragHandle::touchDown(const Touch& touch) {
+  if (holder_) return;
   Vec3 finger;
   if (!fingerInScene(touch, finger)) return;
+  holder_ = touch.finger;
   offset = object().position() - finger;
   World& w = world();
   const ObjectRef self = object().ref();
@@ -69,6 +76,7 @@ void DragHandle::touchDown(const Touch& touch) {
 }
 
 void DragHandle::touchDrag(const Touch& touch) {
+  if (holder_ != touch.finger) return;
   Vec3 finger;
   if (!fingerInScene(touch, finger)) return;
   const Vec3 p = finger + offset;
@@ -79,7 +87,9 @@ void DragHandle::touchDrag(const Touch& touch) {
   if (stillThere(w, self, this)) ActionMoveEvent.notify();
 }
 
-void DragHandle::touchUp(const Touch&) {
+void DragHandle::touchUp(const Touch& touch) {
+  if (holder_ != touch.finger) return;
+  holder_.reset();
   World& w = world();
   const ObjectRef self = object().ref();
   w.system<Display>().setPointerVisible(true);
@@ -88,6 +98,10 @@ void DragHandle::touchUp(const Touch&) {
 }
 
 DERRICK_COMPONENT(Drag)
+
+void dropHandle(SceneObject& object) {
+  if (DragHandle* handle = object.tryGet<DragHandle>()) object.remove(*handle);
+}
 
 // ---- LevelDragHandle ------------------------------------------------------------------------
 
@@ -102,6 +116,18 @@ bool LevelDragHandle::place_sprites(std::string_view first, std::string_view sec
   const Vec3 a = world().find(first).position();
   const Vec3 b = world().find(second).position();
   return a.x > b.x - m && a.y > b.y - m && a.x < b.x + m && a.y < b.y + m;
+}
+
+SceneObject& LevelDragHandle::placeOnOutline(std::string_view parent) {
+  World& w = world();
+  SceneObject& part = object();
+  SceneObject& outline = w.find(outlineName());
+  part.remove<BoxCollider>();
+  part.get<Sprite>().color = white(0);
+  outline.get<Sprite>().color = white(1);
+  outline.setParent(&w.find(parent));
+  part.remove(*this);
+  return outline;
 }
 
 void LevelDragHandle::setSortingOrder(SceneObject& o, int order) { o.get<Sprite>().sortingOrder = order; }

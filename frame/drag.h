@@ -5,22 +5,41 @@
 //   down:    offset = object − finger; downWork(); the down listeners
 //   drag:    object = finger + offset, at z dragZ(); dragWork(); the move listeners
 //   release: the pointer shown again; releaseWork(); the up listeners
+// One finger holds the object: the finger that went down on it first. A second finger on an
+// object already held is ignored, its moves and its lifting too; the object goes home only when
+// the finger holding it lifts.
+//
 // LevelDragHandle adds what the levels share: the home position and sorting order read at start,
 // the lift (tweens paused, sorting order 60, marker shown, "downsound") and the return home, and
 // the proximity test. A drop never happens on release: the code that accepts a part removes its
 // handle during a drag step (or from a trigger), so the release that follows reaches nothing.
 // A hook that removes its handle gets no listeners told after it.
 //
+// Placing a part on its outline by proximity (the parts of the third land level, s3_drag, and
+// the new parts of the fourth sea level, s13_drag): the outline is the object named after the
+// part with "a" added; the level gives its margin, the parent of placed outlines and its own
+// finish, in its own order.
+//
 //   class s3_drag : public LevelDragHandle {
-//     void downWork() override { if (isPart()) commonDown(outline, 0.5f); }
+//     void downWork() override { if (isPart()) liftPart(); }      // outline at 0.5, "downsound"
 //     void dragWork() override {
-//       if (isPart() && place_sprites(object().name(), outline, 1.4f)) placePart();  // removes *this last
+//       if (!isPart() || !nearOutline(1.4f)) return;               // exactly 1.4 away: not yet
+//       SceneObject& outline = find(outlineName());
+//       outline.remove<ButtonEffect>(); stopTweens(outline); outline.setLocalEulerAngles({});
+//       placeOnOutline("parts");                                   // this handle is gone now
+//       playRandom(world(), "random"); playRandom(world(), "voice");
+//       world().send(find("s3"), "shwPart");
 //     }
-//     void releaseWork() override { if (isPart()) commonRelease(outline); }
+//     void releaseWork() override { if (isPart()) returnPart(); }  // home, outline hidden
 //   };
+//
+// s13_drag does the same with nearOutline(1.0f) for objects tagged "parts"; after placing it
+// hides "pointer", grows the outline, raises newParts and calls nextPartIn on "s13".
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -54,6 +73,8 @@ class DragHandle : public Draggable {
   void touchDown(const Touch& touch) final;
   void touchDrag(const Touch& touch) final;
   void touchUp(const Touch& touch) final;
+  // A handle switched off (or its object) while held hears no lift: it lets go of the finger.
+  void onDisable() override { holder_.reset(); }
 
  protected:
   // A hook may remove this handle (a part placed); it must then touch nothing of it afterwards.
@@ -65,7 +86,15 @@ class DragHandle : public Draggable {
 
   // The scene point under the finger; false (with a data fault) when the scene has no camera.
   bool fingerInScene(const Touch& touch, Vec3& point);
+  SceneObject& find(std::string_view name);
+
+ private:
+  std::optional<int> holder_;  // the finger holding the object, while one does
 };
+
+// Removes the object's drag handle, if it has one, so the release that follows reaches nothing.
+// The handle stays readable until the frame ends, so code running in it may finish its step.
+void dropHandle(SceneObject& object);
 
 // Generic steps only: the object stays where it was let go.
 class Drag : public DragHandle {};
@@ -92,7 +121,23 @@ class LevelDragHandle : public DragHandle {
   // The common return: tweens resumed, sort_ord back, home at once, the marker (if named) hidden.
   void commonRelease(std::string_view marker);
 
-  // The pieces, for handles that lift or return a different object.
+  // ---- a part placed on its outline -------------------------------------------------------
+  // The outline: where the part belongs, the object named after it with "a" added.
+  [[nodiscard]] std::string outlineName() const { return object().name() + "a"; }
+  // Whether the part lies strictly within `margin` of its outline on both axes.
+  [[nodiscard]] bool nearOutline(float margin) {
+    return place_sprites(object().name(), outlineName(), margin);
+  }
+  // The lift and the return of a part: commonDown and commonRelease with its outline as marker.
+  void liftPart(float outlineAlpha = 0.5f) { commonDown(outlineName(), outlineAlpha); }
+  void returnPart() { commonRelease(outlineName()); }
+  // The part snaps in: its collider and this handle go, the part vanishes (alpha 0) and its
+  // outline shows (alpha 1) in its place, moved under `parent` where it stays on screen. The
+  // level's own finish (sounds, its counter, its controller's next step) follows the call; what
+  // it does to the outline before the move (its rotation, say) comes before. Returns the outline.
+  SceneObject& placeOnOutline(std::string_view parent);
+
+  // ---- the pieces, for handles that lift or return a different object --------------------
   void setSortingOrder(SceneObject& o, int order);
   void showMarker(std::string_view marker, float alpha);
   void hideMarker(std::string_view marker) { showMarker(marker, 0.0f); }

@@ -1,5 +1,6 @@
 #include "frame/lanes.h"
 
+#include "frame/grow_in.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 
@@ -37,14 +38,6 @@ void LaneDrive::offerReplay() {
   scaleTo("replay", {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutElastic});
 }
 
-void LaneDrive::offerNext(std::string oncomplete) {
-  scaleTo("next", {.x = 0.8f,
-                   .y = 0.8f,
-                   .time = 0.7f,
-                   .easetype = Ease::easeOutElastic,
-                   .oncomplete = std::move(oncomplete)});
-  playEffect("endtask");
-  play("endtask");
-}
+void LaneDrive::offerNext(std::string oncomplete) { growNext(*this, 0.8f, std::move(oncomplete)); }
 
 }  // namespace derrick

@@ -15,7 +15,8 @@ target_link_libraries(derrick_web_libraries INTERFACE
 
 set(DERRICK_LIBRARIES derrick_web_libraries)
 set(DERRICK_DATA_FOLDER /data)
-set(DERRICK_MADE_FOLDER /data)
+# The data folder is the compiled-in one, so its sounds are "the build's": in /data/assets/sounds.
+set(DERRICK_MADE_FOLDER /data/assets)
 set(DERRICK_MAIN platform/app/browser_main.cpp)
 
 # libc++ 13 keeps coroutines behind the technical specification's switch; the game throws and
@@ -67,7 +68,7 @@ function(derrick_web_page target)
     OUTPUT ${out}/derrick.data ${out}/derrick-data.js
     COMMAND ${packager} ${out}/derrick.data
             --preload ${CMAKE_SOURCE_DIR}/levels@/data/levels ${CMAKE_SOURCE_DIR}/menus@/data/menus
-                      ${CMAKE_SOURCE_DIR}/assets@/data/assets ${lengths}@/data/sounds/lengths.json
+                      ${CMAKE_SOURCE_DIR}/assets@/data/assets ${lengths}@/data/assets/sounds/lengths.json
                       ${DERRICK_FONT}@/data/fonts/Andika-Regular.ttf
             --exclude ${skip} --no-node --js-output=${out}/derrick-data.js
     DEPENDS ${data} ${lengths} ${DERRICK_FONT}
@@ -75,7 +76,7 @@ function(derrick_web_page target)
     VERBATIM)
   add_custom_command(
     OUTPUT ${out}/derrick-sounds.data ${out}/derrick-sounds.js
-    COMMAND ${packager} ${out}/derrick-sounds.data --preload ${CMAKE_BINARY_DIR}/sounds@/data/sounds
+    COMMAND ${packager} ${out}/derrick-sounds.data --preload ${CMAKE_BINARY_DIR}/sounds@/data/assets/sounds
             --no-node --js-output=${out}/derrick-sounds.js
     DEPENDS ${sounds}
     COMMENT "Packing the game's sounds for the page"

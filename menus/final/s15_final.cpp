@@ -1,12 +1,12 @@
 #include "menus/final/s15_final.h"
 
-#include <array>
+#include "frame/wheels.h"
 
 namespace derrick {
 
 namespace {
-constexpr std::array<std::string_view, 8> kTyres{"tyre1", "tyre2", "tyre3", "tyre4",
-                                                 "tyre5", "tyre6", "tyre7", "tyre8"};
+constexpr Wheels kTyres{"tyre", 8};
+constexpr WheelSpin kDriving{.z = -1080.0f, .islocal = true, .speed = 200.0f};
 }  // namespace
 
 const MethodTable& s15_final::methods() const {
@@ -25,14 +25,14 @@ void s15_final::begin() {
                   .speed = 2.0f,
                   .easetype = Ease::linear,
                   .oncomplete = "shwBtns"});
-  tyreSpin();
+  kTyres.spin(world(), kDriving);
   driftCloud("cloud1", -58.4f, 2.5f, 1.0f, 0.1f);
   driftCloud("cloud2", -55.2f, 2.5f, 1.1f, 3.0f);
   driftCloud("cloud3", -62.0f, 2.5f, 1.2f, 4.0f);
 }
 
 void s15_final::shwBtns() {
-  tyreStop();
+  kTyres.stop(world());
   moveTo("home", {.x = 8.66f,
                   .y = 1.27f,
                   .islocal = true,
@@ -57,26 +57,13 @@ void s15_final::Btns() {
                   .speed = 2.0f,
                   .easetype = Ease::linear,
                   .oncomplete = "stopCars"});
-  tyreSpin();
+  kTyres.spin(world(), kDriving);
 }
 
-void s15_final::stopCars() { tyreStop(); }
+void s15_final::stopCars() { kTyres.stop(world()); }
 
 void s15_final::home() { loadScene(0); }
 void s15_final::replay() { loadScene(1); }
-
-void s15_final::tyreSpin() {
-  for (std::string_view tyre : kTyres)
-    rotateTo(tyre, {.z = -1080.0f,
-                    .islocal = true,
-                    .speed = 200.0f,
-                    .easetype = Ease::linear,
-                    .looptype = LoopType::loop});
-}
-
-void s15_final::tyreStop() {
-  for (std::string_view tyre : kTyres) stopTweens(tyre);
-}
 
 DERRICK_COMPONENT(s15_final)
 

@@ -26,10 +26,6 @@ class s15_final : public Controller {
 
  protected:
   void begin() override;
-
- private:
-  void tyreSpin();
-  void tyreStop();
 };
 
 }  // namespace derrick

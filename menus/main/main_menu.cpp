@@ -34,6 +34,7 @@ const MethodTable& MainMenu::methods() const {
 }
 
 void MainMenu::begin() {
+  // A window, unless the player has chosen full screen: that choice holds (Display keeps it).
   world().system<Display>().setFullScreen(false);
   // The music object outlives the scene; a return to the menu finds it playing and leaves it so.
   if (!isPlaying("BgSound")) Controller::play("BgSound");

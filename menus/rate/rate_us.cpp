@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menus/rate/rating_rule.h"
+#include "frame/rating_rule.h"
 #include "platform/core/world.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/button.h"

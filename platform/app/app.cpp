@@ -43,15 +43,14 @@ App::App(const Options& options) : s_(std::make_unique<State>(options)) {
   world.setTraceCalls(o.traceCalls);
   world.system<Random>().seed(o.seed);
   world.system<Display>().setScreen({o.width, o.height});
+  // Asked for on the command line, full screen is the player's choice: no scene undoes it.
+  if (o.fullscreen) world.system<Display>().chooseFullScreen(true);
 
   SceneTable& scenes = world.system<SceneTable>();
   scenes.setDataDir(o.dataDir);
+  world.system<AudioClips>().setFolder(clipsFolder(o.dataDir));
   for (const auto& [index, file] : o.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
   scenes.install();
-  // A data folder with its own sounds (the browser's) plays those; else the build's.
-  std::error_code ec;
-  if (std::filesystem::is_directory(o.dataDir / "sounds", ec))
-    world.system<AudioClips>().setFolder(o.dataDir / "sounds");
 
   if (!o.trace.empty()) {
     s_->trace = std::make_unique<TraceFile>(o.trace);

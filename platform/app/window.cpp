@@ -130,10 +130,9 @@ Window::Window(Engine& engine, const Options& options, Player* player)
     throw std::runtime_error(std::string("window: SDL cannot draw in the window: ") + SDL_GetError());
   s_->renderer = std::make_unique<Renderer>(world, video.renderer);
 
-  // A desktop is always landscape; the game's requests of full screen and pointer are applied
-  // in each frame.
+  // A desktop is always landscape; full screen (the game's request or the player's choice) and
+  // the pointer are applied in each frame.
   display.setOrientation(Orientation::LandscapeLeft);
-  display.setFullScreen(options.fullscreen);
   s_->fullScreenShown = options.fullscreen;
   s_->last = SDL_GetPerformanceCounter();
   s_->tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -173,7 +172,7 @@ bool Window::frame() {
           (key == SDL_SCANCODE_ESCAPE ? s.escapeHeld : s.deviceBackHeld) = down;
           input.setBackKey(s.escapeHeld || s.deviceBackHeld);
         } else if (key == SDL_SCANCODE_F11 && down && !e.key.repeat) {
-          display.setFullScreen(!display.fullScreen());
+          display.chooseFullScreen(!display.fullScreen());
         }
         break;
       }

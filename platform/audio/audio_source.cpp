@@ -39,8 +39,14 @@ DERRICK_COMPONENT(AudioSource)
 
 // ---- clips ----------------------------------------------------------------------------------
 
-AudioClips::AudioClips(World& world)
-    : world_(world), folder_(std::filesystem::path(DERRICK_BUILD_DIR) / "sounds") {}
+std::filesystem::path clipsFolder(const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(dataDir, DERRICK_DATA_DIR, ec))
+    return std::filesystem::path(DERRICK_BUILD_DIR) / "sounds";
+  return dataDir / "assets" / "sounds";
+}
+
+AudioClips::AudioClips(World& world) : world_(world), folder_(clipsFolder(DERRICK_DATA_DIR)) {}
 
 void AudioClips::setFolder(std::filesystem::path folder) {
   folder_ = std::move(folder);

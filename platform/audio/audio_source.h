@@ -77,6 +77,10 @@ class AudioClips : public System {
   std::uint64_t lastPlayId_ = 0;
 };
 
+// Where the clips of a data folder are: NAME.wav in its assets/sounds/. The source tree holds only
+// the recipes there; its clips are the ones the build made, in the build folder's sounds/.
+[[nodiscard]] std::filesystem::path clipsFolder(const std::filesystem::path& dataDir);
+
 // Seconds of audio in a WAV file, or a negative value with the reason in why.
 float wavLength(const std::filesystem::path& file, std::string& why);
 

@@ -3,16 +3,79 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 
 namespace derrick {
 
+namespace {
+
+// The sound libraries under SDL (ALSA above all) write their own complaints to stderr while a
+// device is looked for. Without a device the game says so in one line of its own; with one, what
+// they wrote is passed on, since it may then matter.
+class HeldStderr {
+ public:
+  HeldStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+    std::fflush(stderr);
+    held_ = std::tmpfile();
+    saved_ = held_ ? ::dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || ::dup2(::fileno(held_), STDERR_FILENO) < 0) restore();
+#endif
+  }
+  ~HeldStderr() { restore(); }
+  HeldStderr(const HeldStderr&) = delete;
+  HeldStderr& operator=(const HeldStderr&) = delete;
+
+  // Back to the real stderr; what was held is dropped.
+  void drop() { restore(); }
+  // Back to the real stderr, with what was held written there.
+  void pass() {
+    std::string text = restore();
+    std::fputs(text.c_str(), stderr);
+  }
+
+ private:
+  std::string restore() {
+    std::string text;
+#if defined(__unix__) || defined(__APPLE__)
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+    }
+    if (held_) {
+      std::rewind(held_);
+      char buffer[512];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, held_)) > 0;) text.append(buffer, n);
+      std::fclose(held_);
+      held_ = nullptr;
+    }
+#endif
+    return text;
+  }
+
+  std::FILE* held_ = nullptr;
+  int saved_ = -1;
+};
+
+}  // namespace
+
 bool Mixer::open() {
   if (device_) return true;
-  auto silent = [this](const char* why) {
-    if (!reported_) std::fprintf(stderr, "audio: no sound device (%s); the game plays without sound\n", why);
+  HeldStderr noise;
+  auto silent = [&](const char* why) {
+    const std::string reason = why;  // read before the libraries' text goes
+    noise.drop();
+    if (!reported_)
+      std::fprintf(stderr, "audio: no sound device (%s); the game plays without sound\n", reason.c_str());
     reported_ = true;
     return false;
   };
@@ -32,11 +95,12 @@ bool Mixer::open() {
   // mixes this format.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (!device_) {
-    silent(SDL_GetError());
+    const std::string why = SDL_GetError();
     if (startedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     startedAudio_ = false;
-    return false;
+    return silent(why.c_str());
   }
+  noise.pass();
   wanted_.reserve(MixerVoices::kVoices * 2);
   SDL_PauseAudioDevice(device_, 0);
   return true;

@@ -5,7 +5,8 @@
 // windowed run makes one; a headless run never opens a device and answers isPlaying the same.
 //
 //   Mixer mixer;
-//   mixer.open();          // no device (no sound card): one log line, then silent
+//   mixer.open();          // no device (no sound card): one line of ours, then silent; what the
+//                          // sound libraries write to stderr meanwhile is dropped
 //   ...each frame: mixer.sync(world);
 //   mixer.close();
 //

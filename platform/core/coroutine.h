@@ -6,6 +6,7 @@
 #include <coroutine>
 namespace derrick::co {
 using std::coroutine_handle;
+using std::noop_coroutine;
 using std::suspend_always;
 using std::suspend_never;
 }  // namespace derrick::co
@@ -13,6 +14,7 @@ using std::suspend_never;
 #include <experimental/coroutine>
 namespace derrick::co {
 using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace derrick::co

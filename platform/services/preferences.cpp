@@ -1,7 +1,9 @@
 #include "platform/services/preferences.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -51,19 +53,42 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-// Why the text is not a store of integers, or empty when it is one.
-std::string whyBroken(const std::string& text, std::map<std::string, int, std::less<>>& values) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return "does not parse as JSON";
-  if (!doc.is_object()) return "is not a JSON object";
+// What a file holds, entry by entry: the integers it keeps (within kLowest … kHighest) and, for
+// every entry not kept as it stands, why.
+struct Reading {
+  std::map<std::string, int, std::less<>> values;
+  std::vector<std::string> faults;
+};
+
+// Stored values are counts and flags: never below 0, and a count read back can always be raised
+// by one without overflowing.
+constexpr std::int64_t kLowest = 0;
+constexpr std::int64_t kHighest = INT_MAX - 1;
+
+Reading readEntries(const nlohmann::json& doc) {
+  Reading r;
   for (const auto& [key, value] : doc.items()) {
-    bool fits = (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)) ||
-                (value.is_number_integer() && !value.is_number_unsigned() &&
-                 value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX);
-    if (!fits) return "holds '" + key + "', which is not an integer";
-    values[key] = value.get<int>();
+    const bool fits = (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)) ||
+                      (value.is_number_integer() && !value.is_number_unsigned() &&
+                       value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX);
+    if (!fits) {
+      r.faults.push_back("'" + key + "', which is not an integer");
+      continue;
+    }
+    const std::int64_t stored = value.get<std::int64_t>();
+    const std::int64_t kept = std::clamp(stored, kLowest, kHighest);
+    if (kept != stored)
+      r.faults.push_back("'" + key + "' = " + std::to_string(stored) + ", read as " + std::to_string(kept));
+    r.values[key] = static_cast<int>(kept);
   }
-  return {};
+  return r;
+}
+
+std::string joined(const std::vector<std::string>& faults) {
+  std::string text;
+  for (std::size_t i = 0; i < faults.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == faults.size() ? " and " : ", ") + faults[i];
+  return text;
 }
 
 std::string stamp() {
@@ -73,6 +98,30 @@ std::string stamp() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
   return text;
+}
+
+// Where a broken file is kept: beside it, stamped with the time (UTC), never over another.
+std::filesystem::path asidePath(const std::filesystem::path& file) {
+  std::string base = file.string() + ".broken-" + stamp();
+  std::filesystem::path aside = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+// A new file (never one that is there already) holding the text, synced to the disk; false with
+// errno set.
+bool writeCopy(const std::filesystem::path& to, const std::string& text) {
+  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && written) written = false, error = errno;
+  if (!written) {
+    ::unlink(to.c_str());
+    errno = error;
+  }
+  return written;
 }
 
 }  // namespace
@@ -111,18 +160,34 @@ void Preferences::load() {
       warn("prefs: cannot read " + file_.string() + " (" + errorText(errno) + "); starting from defaults");
     return;
   }
-  std::map<std::string, int, std::less<>> values;
-  std::string why = whyBroken(text, values);
-  if (!why.empty()) return keepAside(why);
-  values_ = std::move(values);
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return moveAside("does not parse as JSON");
+  if (!doc.is_object()) return moveAside("is not a JSON object");
+  Reading reading = readEntries(doc);
+  if (reading.faults.empty()) {
+    values_ = std::move(reading.values);
+    return;
+  }
+  const std::string why = "holds " + joined(reading.faults);
+  // Nothing worth keeping: the file itself goes aside.
+  if (reading.values.empty()) return moveAside(why);
+  // One bad entry must not cost the others (a parent's "rated" answer among them): the file is
+  // copied aside as it was, and the values kept are written back in place of it.
+  values_ = std::move(reading.values);
+  std::filesystem::path aside = asidePath(file_);
+  if (!writeCopy(aside, text)) {
+    warn("prefs: " + file_.string() + " " + why + " and no copy of it can be kept (" + errorText(errno) +
+         "); the values kept hold for this run, the file stays as it is");
+    return;
+  }
+  warn("prefs: " + file_.string() + " " + why + "; a copy is kept as " + aside.filename().string() +
+       " and what could be read is written back");
+  save();
 }
 
 // A broken file is evidence of a fault somewhere: it moves out of the way, never away.
-void Preferences::keepAside(const std::string& why) {
-  std::string base = file_.string() + ".broken-" + stamp();
-  std::filesystem::path aside = base;
-  std::error_code ec;
-  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+void Preferences::moveAside(const std::string& why) {
+  std::filesystem::path aside = asidePath(file_);
   if (::rename(file_.c_str(), aside.c_str()) != 0) {
     warn("prefs: " + file_.string() + " " + why + " and cannot be moved aside (" + errorText(errno) +
          "); starting from defaults");

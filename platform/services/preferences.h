@@ -1,8 +1,9 @@
 #pragma once
 // Preferences: integers under text keys that outlive the application, kept in one small JSON
 // file. Every write replaces the whole file atomically, so a crash or a power cut leaves the old
-// file or the new one, never a broken one. A file that is broken anyway is kept aside and the
-// game starts from defaults. Nothing here throws: trouble with the file is a `warn` event.
+// file or the new one, never a broken one. A file that is broken anyway is kept aside; every
+// integer it still holds is kept, clamped to 0 … INT_MAX − 1, and a file with none of them
+// leaves the game with defaults. Nothing here throws: trouble with the file is a `warn` event.
 
 #include <filesystem>
 #include <functional>
@@ -42,7 +43,7 @@ class Preferences : public System {
  private:
   void load();
   void save();
-  void keepAside(const std::string& why);
+  void moveAside(const std::string& why);
   void warn(const std::string& text);
 
   World& world_;

@@ -29,9 +29,34 @@ Routine::~Routine() {
 
 void Wait::await_suspend(Routine::Handle routine) const noexcept {
   Routine::promise_type& p = routine.promise();
-  assert(p.world && "wait: resume routines only through startRoutine()");
-  p.due = p.world->clock().time + static_cast<double>(seconds);
-  p.waitFrame = p.world->clock().frame;
+  assert(p.world && "wait: run routines through startRoutine() or co_await, never by hand");
+  Routine::promise_type& root = p.rootPromise();
+  root.due = p.world->clock().time + static_cast<double>(seconds);
+  root.waitFrame = p.world->clock().frame;
+}
+
+// ---- a routine awaited by another -----------------------------------------------------------
+
+Routine::Handle Routine::Awaiter::await_suspend(Handle caller) const noexcept {
+  promise_type& c = caller.promise();
+  promise_type& in = inner.promise();
+  assert(c.world && !in.world && "co_await: a routine can be awaited once, and not once started");
+  in.world = c.world;
+  in.parent = caller;
+  in.root = &c.rootPromise();
+  in.root->leaf = inner;
+  return inner;  // runs now, up to its first wait or its end
+}
+
+void Routine::Awaiter::await_resume() const {
+  if (inner && inner.promise().error) std::rethrow_exception(inner.promise().error);
+}
+
+co::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle ended) const noexcept {
+  promise_type& p = ended.promise();
+  if (!p.parent) return co::noop_coroutine();
+  p.root->leaf = p.parent == Handle::from_promise(*p.root) ? Handle{} : p.parent;
+  return p.parent;
 }
 
 // ---- Timers ---------------------------------------------------------------------------------
@@ -115,7 +140,7 @@ void Timers::startRoutine(Component& owner, Routine routine) {
 }
 
 void Timers::stopAllRoutines(Component& owner) {
-  dropWhere([&](Component* c) { return c == &owner; });
+  dropRoutinesWhere([&](Component* c) { return c == &owner; });
 }
 
 void Timers::resumeDueRoutines() {
@@ -135,7 +160,7 @@ void Timers::run(std::size_t index) {
   Routine::Handle h = routines_[index].handle;
   Routine::promise_type& p = h.promise();
   p.running = true;
-  h.resume();
+  (p.leaf ? p.leaf : h).resume();
   p.running = false;
   if (!h.done() && !p.stopped) return;
   // routines_ may have grown, but entries never move while routines run.
@@ -160,6 +185,11 @@ void Timers::dropWhere(Drop drop) {
   std::erase_if(calls_, [&](const TimedCall& c) { return drop(c.target); });
   for (TimedCall& c : firing_)
     if (c.target && drop(c.target)) c.target = nullptr;
+  dropRoutinesWhere(drop);
+}
+
+template <class Drop>
+void Timers::dropRoutinesWhere(Drop drop) {
   for (RoutineEntry& e : routines_) {
     if (!e.handle || !drop(e.owner)) continue;
     // A running routine's frame is on the stack: its runner frees it once it suspends.

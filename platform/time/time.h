@@ -11,6 +11,11 @@
 //   startRoutine(*this, &s1::showFreq);         // the same; how a routine starts itself again
 //   stopAllRoutines(*this);
 //
+//   Routine s11::CamZoomOut() {                 // a routine may wait for another one: it runs at
+//     co_await zoomOut(world(), camZoomOut, z);  // once, and its waits are the caller's
+//     log("scene end");
+//   }
+//
 // A wait or a timed call is over on the first frame at which its time has passed, never in the
 // frame it was made, so each lasts at least one frame (wait(0) is the next frame). While the
 // clock's rate is 0 nothing fires and nothing resumes. Everything of a component ends when the
@@ -40,6 +45,11 @@ class [[nodiscard]] Routine {
   // A routine that was never started is freed here without running.
   ~Routine();
 
+  // co_await routine(): the awaited routine runs at once inside its caller, which goes on when it
+  // has ended. It belongs to the caller's owner: stopping the owner's routines ends both.
+  struct Awaiter;
+  Awaiter operator co_await() && noexcept;
+
  private:
   friend class Timers;
   explicit Routine(Handle handle) : handle_(handle) {}
@@ -47,21 +57,44 @@ class [[nodiscard]] Routine {
 };
 
 struct Routine::promise_type {
-  World* world = nullptr;       // set when started
-  double due = 0.0;             // game time at which the current wait is over
-  std::uint64_t waitFrame = 0;  // the frame the current wait was made in
-  bool running = false;         // its code is on the stack right now
-  bool stopped = false;         // stopped while running: freed once it suspends
-  std::exception_ptr error;     // thrown inside it; rethrown to whoever resumed it
+  World* world = nullptr;  // set when started
+  // The wait and the flags below are kept by the started routine (the root) for every routine
+  // it awaits, since only the innermost one waits at a time.
+  double due = 0.0;              // game time at which the current wait is over
+  std::uint64_t waitFrame = 0;   // the frame the current wait was made in
+  bool running = false;          // its code is on the stack right now
+  bool stopped = false;          // stopped while running: freed once it suspends
+  std::exception_ptr error;      // thrown inside it; rethrown to whoever resumed or awaited it
+  promise_type* root = nullptr;  // the started routine that awaits this one; null: itself
+  Handle parent{};               // the routine awaiting this one
+  Handle leaf{};                 // (root only) the innermost awaited routine; null: itself
+
+  [[nodiscard]] promise_type& rootPromise() { return root ? *root : *this; }
+
+  // Hands control back to the routine awaiting this one; the started one stays at its end.
+  struct FinalAwaiter {
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    co::coroutine_handle<> await_suspend(Handle ended) const noexcept;
+    void await_resume() const noexcept {}
+  };
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
   // Suspended until started, so the owner is known before any of its code runs.
   co::suspend_always initial_suspend() noexcept { return {}; }
-  // Kept until its runner frees it, which must happen outside its own frame.
-  co::suspend_always final_suspend() noexcept { return {}; }
+  // Kept until its runner (or its caller) frees it, which must happen outside its own frame.
+  FinalAwaiter final_suspend() noexcept { return {}; }
   void return_void() {}
   void unhandled_exception() { error = std::current_exception(); }
 };
+
+struct Routine::Awaiter {
+  Handle inner;  // still owned by the Routine being awaited, which outlives this
+  [[nodiscard]] bool await_ready() const noexcept { return !inner; }
+  Handle await_suspend(Handle caller) const noexcept;
+  void await_resume() const;
+};
+
+inline Routine::Awaiter Routine::operator co_await() && noexcept { return Awaiter{handle_}; }
 
 // ---- awaitables -----------------------------------------------------------------------------
 
@@ -97,8 +130,8 @@ class Timers : public System {
 
   // Runs the routine at once up to its first wait; from then on it belongs to `owner`.
   void startRoutine(Component& owner, Routine routine);
-  // Every routine of `owner` ends. One that is running right now (the caller itself) goes on to
-  // its next wait or its end and is freed there, never resumed again.
+  // Every routine of `owner` ends; its timed calls stay pending. One that is running right now
+  // (the caller itself) goes on to its next wait or its end and is freed there, never resumed.
   void stopAllRoutines(Component& owner);
 
   [[nodiscard]] std::size_t pendingCalls() const;
@@ -123,6 +156,8 @@ class Timers : public System {
 
   template <class Drop>
   void dropWhere(Drop drop);
+  template <class Drop>
+  void dropRoutinesWhere(Drop drop);
   void fireDueCalls();
   void resumeDueRoutines();
   void run(std::size_t index);

@@ -2,7 +2,10 @@
 // Button: a tappable object. The scene file binds its press (finger down) to a method of a
 // target object and, where needed, its release (finger up) to another; a non-zero argument is
 // passed to the press method. Touches arrive through the object's collider, so a button whose
-// collider is off does not react either.
+// collider is off does not react either. A finger that goes down while both are on belongs to the
+// button until it lifts: its release calls only if tap handling is still on then, so a hold that
+// outlasts its step (the step switched the button off) never reaches into the next one, while a
+// choice that only turns its collider off still hears its finger lift.
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/sprite.h"
 #include "tests/frame/clips.h"
 #include "tests/frame/frame_steps.h"
-#include "platform/input/input.h"
 
 using namespace derrick;
 using derrick::testing::step;
@@ -82,16 +82,16 @@ struct DragTest : ::testing::Test {
     return h;
   }
   Vec2 pixel(float x, float y) const { return camera->worldToScreen({x, y, 0}).xy(); }
-  void down(float x, float y) {
-    input.fingerDown(0, pixel(x, y));
+  void down(float x, float y, int finger = 0) {
+    input.fingerDown(finger, pixel(x, y));
     step(w, kDt);
   }
-  void move(float x, float y) {
-    input.fingerMove(0, pixel(x, y));
+  void move(float x, float y, int finger = 0) {
+    input.fingerMove(finger, pixel(x, y));
     step(w, kDt);
   }
-  void up() {
-    input.fingerUp(0);
+  void up(int finger = 0) {
+    input.fingerUp(finger);
     step(w, kDt);
   }
   static void expectAt(const SceneObject& o, Vec3 p) {
@@ -256,4 +256,53 @@ TEST_F(DragTest, AHandleFreedByItsOwnStepIsNotTouchedAfterwards) {
   move(1, 1);  // the sanitizers would catch a read of the freed handle
   EXPECT_EQ(told, 0);
   EXPECT_EQ(w.tryFind("box"), nullptr);
+}
+
+TEST_F(DragTest, ASecondFingerOnAHeldPartIsIgnoredAndThePartGoesHomeOnlyWhenTheHoldingFingerLifts) {
+  SceneObject& part = draggable("part", {-2, 0, 0});
+  partHandle(part);
+  step(w, kDt);
+
+  down(-1.7f, 0.2f);  // grabbed off-centre
+  move(0.3f, 1.2f);
+  expectAt(part, {0, 1, 0});
+  down(0.2f, 0.9f, 1);  // a second finger on the held part
+  move(3, -2, 1);       // even onto the target
+  expectAt(part, {0, 1, 0});
+  ASSERT_NE(part.tryGet<PartHandle>(), nullptr) << "the second finger places nothing";
+  up(1);
+  expectAt(part, {0, 1, 0});
+  EXPECT_EQ(part.get<Sprite>().sortingOrder, 60) << "still held: the second finger's lift is not a release";
+  EXPECT_EQ(w.find("parta").get<Sprite>().color, white(1));
+  EXPECT_EQ(tally.downs, 1);
+  EXPECT_EQ(tally.releases, 0);
+
+  move(1.3f, 1.7f);
+  expectAt(part, {1, 1.5f, 0});  // the first finger's grab point, kept
+  up();
+  expectAt(part, {-2, 0, 0});
+  EXPECT_EQ(part.get<Sprite>().sortingOrder, 7);
+  EXPECT_EQ(w.find("parta").get<Sprite>().color, white(0));
+  EXPECT_EQ(tally.releases, 1);
+}
+
+TEST_F(DragTest, AHandleHearsOnlyAFingerThatWentDownOnIt) {
+  SceneObject& part = draggable("part", {-2, 0, 0});
+  down(-2, 0);  // the finger is down before the handle comes
+  partHandle(part);
+  step(w, kDt);
+  move(1, 1);
+  up();
+  expectAt(part, {-2, 0, 0});
+  EXPECT_EQ(tally.drags + tally.releases, 0);
+
+  down(-2, 0);
+  move(-1, 0);
+  part.get<PartHandle>().setEnabled(false);  // switched off while held: its lift is never heard
+  up();
+  part.get<PartHandle>().setEnabled(true);
+  down(-1, 0, 1);
+  move(0, 0, 1);
+  expectAt(part, {0, 0, 0});
+  EXPECT_EQ(tally.downs, 2) << "a new finger takes it up again";
 }

@@ -54,6 +54,18 @@ class LevelPlay {
     while (w.clock().time + kDt / 2 < time) engine.step(kDt);
   }
 
+  // Runs until `holds()` is true, checked before each frame, for at most `timeout` seconds of
+  // frames; says whether it came (as a script's waitfor).
+  template <class F>
+  bool waitFor(F holds, double timeout = 120) {
+    const double end = w.clock().realTime + timeout;
+    while (!holds()) {
+      if (w.clock().realTime >= end) return false;
+      engine.step(kDt);
+    }
+    return true;
+  }
+
   SceneObject& get(std::string_view name) { return w.find(name); }
 
   // Where a child would touch the object: its collider's centre, on the screen.

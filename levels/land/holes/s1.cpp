@@ -1,12 +1,14 @@
 #include "levels/land/holes/s1.h"
 
+#include "frame/camera_zoom.h"
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/game_manager.h"
+#include "frame/grow_in.h"
+#include "frame/signal_display.h"
 #include "levels/collision_script.h"
 #include "levels/land/holes/s1_drag.h"
 #include "levels/land/holes/s1_nail_drag.h"
 #include "platform/physics/physics.h"
-#include "platform/render/camera.h"
 
 namespace derrick {
 
@@ -413,105 +415,24 @@ void s1::shwWaves() {
   startRoutine(*this, showFreq());
 }
 
-// One sweep of the bars; after five hops of the signal the finale starts.
+// Six sweeps of the bars with five hops of the signal between them, then the finale.
 Routine s1::showFreq() {
-  co_await wait(0.1f);
-  show("1");
-  co_await wait(0.2f);
-  hide("1");
-  show("2");
-  co_await wait(0.3f);
-  hide("2");
-  show("3");
-  co_await wait(0.4f);
-  hide("3");
-  show("4");
-  co_await wait(0.5f);
-  hide("4");
-  show("5");
-  co_await wait(0.6f);
-  hide("5");
-  log("end");
-  if (checkFreq < 5) {
-    checkFreq += 1;
-    nailPosX -= 2.4491f;
-    find("signal").setLocalPosition({-8.17f - nailPosX, 1.5f, 0});
-    startRoutine(*this, &s1::showFreq);
-    co_return;
-  }
+  co_await signalSweeps(
+      world(),
+      {.count = checkFreq, .limit = 5, .offset = nailPosX, .base = -8.17f, .step = 2.4491f, .y = 1.5f});
   log("check finish");
   if (SceneObject* land = world().resolve(landFreq)) land->setActive(false);
   if (SceneObject* van = world().resolve(vanFreqCheck)) van->setActive(true);
-  startRoutine(*this, vanFreq());
-  startRoutine(*this, signalFinal());
+  startRoutine(*this, lightBars(world()));
+  startRoutine(*this, runWaves(world()));
   startRoutine(*this, CamZoomOut());
 }
 
-Routine s1::vanFreq() {
-  co_await wait(0.1f);
-  show("1");
-  co_await wait(0.2f);
-  show("2");
-  co_await wait(0.3f);
-  show("3");
-  co_await wait(0.4f);
-  show("4");
-  co_await wait(0.5f);
-  show("5");
-  co_await wait(0.6f);
-  show("5");
-  log("end2");
-  startRoutine(*this, fluctuation());
-}
-
-Routine s1::fluctuation() {
-  co_await wait(0.1f);
-  hide("5");
-  co_await wait(0.2f);
-  hide("4");
-  co_await wait(0.3f);
-  show("4");
-  co_await wait(0.4f);
-  show("5");
-  co_await wait(0.5f);
-  startRoutine(*this, &s1::fluctuation);
-}
-
-Routine s1::signalFinal() {
-  co_await wait(0.1f);
-  show("wave1");
-  co_await wait(0.2f);
-  hide("wave1");
-  show("wave2");
-  co_await wait(0.3f);
-  hide("wave2");
-  show("wave3");
-  co_await wait(0.4f);
-  hide("wave3");
-  show("wave4");
-  co_await wait(0.5f);
-  hide("wave4");
-  show("wave5");
-  co_await wait(0.6f);
-  hide("wave5");
-  startRoutine(*this, &s1::signalFinal);
-}
-
-// Each pass adds one frame's duration and takes about two frames: half a unit of size a second.
 Routine s1::CamZoomOut() {
-  co_await wait(0.01f);
-  moveTo("Main Camera", {.x = 0, .y = 0, .time = 6.2f, .easetype = Ease::linear});
-  while (find("Main Camera").get<Camera>().size <= 6.3f) {
-    co_await wait(0.01f);
-    camZoomOut += world().clock().deltaTime;
-    find("Main Camera").get<Camera>().size = camZoomOut + 3.2f;
-    co_await wait(0.001f);
-  }
+  co_await zoomOut(world(), camZoomOut, {.to = {0, 0}, .until = 6.3f});
   log("scene end");
   hostShell("ShowWin");
-  playEffect("endtask");
-  play("endtask");
-  scaleTo("next", {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutElastic});
+  growNext(*this, 1);
 }
 
 void s1::next() { loadScene(3); }

@@ -10,8 +10,8 @@
 //   nailing ........ shwNail, dragNail, moveNail, dragNailAgain, showHammer and hamerOut (from
 //                    CollisionScript), dragHammer, nailDown, shwNextNail, camPosAfterNails
 //   wiring, finale . showWires, dragWires, wiresRemaining, dragWiresAgain, onBtn, camPos,
-//                    shwWaves, the routines showFreq, vanFreq, fluctuation, signalFinal,
-//                    CamZoomOut, and next
+//                    shwWaves, the routines showFreq and CamZoomOut (on the signal display
+//                    and the zoom-out of frame/), and next
 
 #include <string>
 #include <string_view>
@@ -90,9 +90,6 @@ class s1 : public Controller {
   void camPos();
   void shwWaves();
   Routine showFreq();
-  Routine vanFreq();
-  Routine fluctuation();
-  Routine signalFinal();
   Routine CamZoomOut();
   void next();
 };

@@ -8,6 +8,10 @@
 
 namespace derrick {
 
+namespace {
+constexpr WheelSpin kDriving{.z = -1080, .time = 1.8f};
+}  // namespace
+
 int s6::car1Count = 0;
 int s6::car2Count = 0;
 
@@ -22,13 +26,15 @@ void s6::begin() {
   sprite("road").showResource(road);
   sprite("road2").showResource(road);
   laneButtons(false);
+  // "next" waits in view of the drive's last seconds; it answers only once the tanker is there.
+  setTap("next", false);
   moveTo("tanker", {.x = -33.9f,
                     .y = -1.18f,
                     .islocal = true,
                     .time = 5,
                     .easetype = Ease::linear,
                     .oncomplete = "stopTanker"});
-  turnTires();
+  kTankerTires.spin(world(), kDriving);
   scaleTo("next", {.x = 0.7f, .y = 0.7f, .time = 0.7f, .easetype = Ease::easeOutElastic});
   play("cranesound");
   driftCloud("cloud1", -50, 4, 1, 0.1f);
@@ -38,17 +44,8 @@ void s6::begin() {
   startRoutine(*this, Car2());
 }
 
-void s6::turnTires() {
-  for (std::string_view tire : kTankerTires)
-    rotateTo(tire, {.z = -1080, .time = 1.8f, .easetype = Ease::linear, .looptype = LoopType::loop});
-}
-
-void s6::stopTires() {
-  for (std::string_view tire : kTankerTires) stopTweens(tire);
-}
-
 void s6::stopTanker() {
-  stopTires();
+  kTankerTires.stop(world());
   moveTo("controller", {.x = 0,
                         .y = -3.15f,
                         .islocal = true,
@@ -66,7 +63,7 @@ void s6::shwControllers() {
                          .time = 20,
                          .easetype = Ease::linear,
                          .oncomplete = "factoryArea"});
-  turnTires();
+  kTankerTires.spin(world(), kDriving);
 }
 
 void s6::laneChanged(bool upper) {
@@ -81,7 +78,7 @@ void s6::factoryArea() {
     if (SceneObject* car = world().resolve(held)) car->destroy();
   find("cars").destroy();
   stopTweens("tanker");
-  stopTires();
+  kTankerTires.stop(world());
   laneButtons(false);
   stop("cranesound");
   stop("traffic");
@@ -100,7 +97,10 @@ void s6::stopAll() {
   offerReplay();
 }
 
-void s6::shwnext() { offerNext(); }
+void s6::shwnext() {
+  setTap("next", true);
+  offerNext();
+}
 
 void s6::tapReplay() { loadScene(7); }
 
@@ -147,8 +147,7 @@ void s6::makeCar(ObjectRef from, ObjectRef& held, int& counter, std::string_view
   SceneObject& car = find(copy.name());
   moveTo(car.name(), {.x = x, .y = y, .islocal = true, .time = 15, .easetype = Ease::linear});
   for (std::size_t wheel : {0u, 1u})
-    if (SceneObject* w = car.child(wheel))
-      derrick::rotateTo(*w, {.z = 1080, .time = 1.5f, .easetype = Ease::linear, .looptype = LoopType::loop});
+    if (SceneObject* w = car.child(wheel)) spinWheel(*w, {.z = 1080, .time = 1.5f});
   car.setParent(&find("cars"));
 }
 

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "frame/lanes.h"
+#include "frame/wheels.h"
 #include "platform/time/time.h"
 
 namespace derrick {
 
-inline constexpr std::string_view kTankerTires[] = {"tire1", "tire2", "tire3", "tire4", "tire5"};
+inline constexpr Wheels kTankerTires{"tire", 5};
 
 // The picture resource both roads show: "road2" once the sea route has set wrenchCheck,
 // "s7/road" otherwise (the scene lists both under its PictureResources).
@@ -51,8 +52,6 @@ class s6 : public LaneDrive {
 
  private:
   void makeCar(ObjectRef from, ObjectRef& held, int& counter, std::string_view prefix, float x, float y);
-  void turnTires();
-  void stopTires();
 };
 
 }  // namespace derrick

@@ -10,7 +10,7 @@ void s6_col::met(SceneObject& car) {
   World& w = world();
   if (object().name() == "tanker") {
     crash(w, object(), car);
-    for (std::string_view tire : kTankerTires) stopTweens(w.find(tire));
+    kTankerTires.stop(w);
     for (SceneObject* other : w.find("cars").children()) {
       if (other->destroyed()) continue;
       stopTweens(*other);

@@ -43,6 +43,27 @@ TEST_F(MainMenuTest, StartSwitchesFullScreenOffAndPlaysTheMusic) {
   EXPECT_EQ(stage.countOf("sound", "name", "BgSound"), 1);
 }
 
+// --fullscreen, or F11 at any moment: the player's choice outlives every start of the menu.
+TEST_F(MainMenuTest, APlayersChoiceOfFullScreenHoldsAtTheStartAndOnEveryReturnHome) {
+  Display& display = stage.world.system<Display>();
+  display.chooseFullScreen(true);  // started with --fullscreen
+  stage.frame();
+  EXPECT_TRUE(display.fullScreen()) << "the first start keeps it";
+  stage.load(1);
+  stage.frame();
+  stage.load(0);  // home
+  stage.frame();
+  EXPECT_TRUE(display.fullScreen()) << "a return home keeps it";
+  display.chooseFullScreen(false);  // F11 back to the window
+  stage.load(0);
+  stage.frame();
+  EXPECT_FALSE(display.fullScreen());
+  display.chooseFullScreen(true);  // and F11 again
+  stage.load(0);
+  stage.frame();
+  EXPECT_TRUE(display.fullScreen());
+}
+
 TEST_F(MainMenuTest, TheTitleDropsInBreathesAndThenThePlayButtonSpringsInAndWobbles) {
   stage.run(0.9);
   EXPECT_GT(o("logo").position().y, 0.77f + 1e-3f) << "a bounce of 1 s is still falling";

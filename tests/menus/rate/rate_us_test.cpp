@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/rate/rating_rule.h"
+#include "frame/rating_rule.h"
 #include "platform/services/preferences.h"
 #include "tests/menus/menu_stage.h"
 

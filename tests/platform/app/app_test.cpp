@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/time/time.h"
 #include "platform/tween/tween.h"
+#include "tests/platform/audio/wav_file.h"
 
 using namespace derrick;
 
@@ -192,4 +193,38 @@ TEST(App, ABrokenPreferencesFileIsAWarningBeforeTheFirstSceneNotAFailedRun) {
   std::string aside = prefs + ".broken-";
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
     if (entry.path().string().rfind(aside, 0) == 0) std::filesystem::remove(entry.path());
+}
+
+// With --data the clips come from that folder's assets/sounds/, and only from there: one the
+// folder lacks is a fault even when the build has made it.
+TEST(App, SoundsFollowTheDataFolder) {
+  derrick::test::TempFolder data("derrick-app-data");
+  std::filesystem::create_directories(data.path() / "assets" / "sounds");
+  derrick::test::writeClip(data.path() / "assets" / "sounds" / "chime.wav", 0.5);
+  auto sceneWith = [&](const std::string& clip) {
+    const std::filesystem::path file = data.path() / (clip + ".json");
+    std::ofstream(file) << R"({"objects": [
+      {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "size": 3.2}]},
+      {"name": "sound", "components": [{"type": "AudioSource", "clip": ")"
+                        << clip << R"(", "playOnStart": true}]}]})";
+    return file.string();
+  };
+  const std::string script = temp("sounds.txt");
+  std::ofstream(script) << "wait 0.1\n";
+  auto play = [&](const std::string& clip, bool withData) {
+    std::vector<std::string> args{"derrick",          "--headless",   "--strict",
+                                  "--script",         script,         "--prefs",
+                                  temp("prefs.json"), "--scene-file", "0=" + sceneWith(clip)};
+    if (withData) args.insert(args.end(), {"--data", data.path().string()});
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return runApp(static_cast<int>(argv.size()), argv.data());
+  };
+  EXPECT_EQ(play("chime", true), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(play("endtask", true), 1) << "made by the build, but not in this data folder";
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find((data.path() / "assets" / "sounds" / "endtask.wav").string()), std::string::npos)
+      << said;
+  EXPECT_EQ(play("endtask", false), 0) << "the source tree's clips are the build's";
 }

@@ -1,5 +1,6 @@
 #include "platform/audio/mixer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -34,7 +35,41 @@ class AudioDriver {
   std::optional<std::string> old_;
 };
 
+// Sets one more variable of the environment for one test, and puts the old value back.
+class Environment {
+ public:
+  Environment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~Environment() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 }  // namespace
+
+// ALSA, asked for a card that no machine has, writes its own lines to stderr before SDL gives up;
+// a child's parent sees only the game's one line.
+TEST(Mixer, WithoutADeviceTheSoundLibrariesNoiseIsKeptBackForOneLineOfOurOwn) {
+  AudioDriver driver("alsa");
+  Environment device("AUDIODEV", "hw:99");
+  Mixer mixer;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(mixer.open());
+  std::fputs("after\n", stderr);  // stderr itself is back
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_EQ(said.rfind("audio: no sound device (", 0), 0u) << said;
+  EXPECT_NE(said.find("the game plays without sound\nafter\n"), std::string::npos) << said;
+}
 
 TEST(Mixer, WithoutADeviceSaysSoOnceAndStaysSilent) {
   AudioDriver driver("no-such-driver");

@@ -1,6 +1,7 @@
 // Every sound the game's scenes use was made by the build, in the format the mixer expects, and
 // sounds like a recipe for small children should: not silent, not clipped, no click at its ends,
-// and a loop that flows from its last sample into its first.
+// a loop that flows from its last sample into its first, every effect as loud as every other
+// and the music under them all.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "tools/loudness.h"
 
 namespace fs = std::filesystem;
 
@@ -33,12 +36,14 @@ std::vector<Expected> expectedSounds() {
       {"hammersound", 0.05, 0.5, false}, {"nailfix", 0.1, 0.6, false}, {"wrenchsound", 0.2, 1, false},
       {"cementsound", 1, 4, true},       {"steam", 0.5, 2, false},     {"carcrash", 0.3, 1.5, false},
       {"levelfail", 1, 3, false},        {"retro", 0.3, 1.5, false},   {"traffic", 3, 8, true},
-      {"shipsound", 2.5, 3.5, true},      {"endtask", 0.8, 3, false},   {"BgSound", 25, 35, true},
+      {"shipsound", 2.5, 3.5, true},     {"endtask", 0.8, 3, false},   {"BgSound", 25, 35, true},
+      {"tankfull", 0.6, 1.5, false},     {"valveturn", 0.4, 1, false},
   };
   list.insert(list.end(), rest.begin(), rest.end());
   return list;
 }
 
+const std::string kMusic = "BgSound";
 const fs::path kSounds = fs::path(DERRICK_BUILD_DIR) / "sounds";
 const fs::path kRecipes = fs::path(DERRICK_DATA_DIR) / "assets" / "sounds";
 
@@ -115,4 +120,74 @@ TEST(Sounds, EveryRecipeWasMade) {
     EXPECT_GT(fs::exists(wav) ? fs::file_size(wav) : 0, 44u) << wav;
   }
   EXPECT_GE(recipes, expectedSounds().size());
+}
+
+namespace {
+
+std::vector<float> sine(double hz, double amplitude, double seconds, double rate = 44100) {
+  std::vector<float> out(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate));
+  return out;
+}
+
+}  // namespace
+
+// The measure itself, against what BS.1770 fixes and against the ear's sum over 0.2 s.
+TEST(Sounds, TheLoudnessMeasureReadsKnownTonesAsTheStandardSays) {
+  using namespace derrick::loudness;
+  struct Case {
+    const char* what;
+    std::vector<float> samples;
+    double rate, reads;
+  };
+  // From the filters' published response: +0.69 dB at 1 kHz (which the -0.691 takes back), the
+  // head's shelf near +4 at 10 kHz, the low cut's second-order fall below 38 Hz.
+  const Case cases[] = {
+      {"a full-scale 997 Hz sine", sine(997, 1, 2), 44100, -3.01},
+      {"the same at 48 kHz", sine(997, 1, 2, 48000), 48000, -3.01},
+      {"20 dB down", sine(997, 0.1, 2), 44100, -23.01},
+      {"a 10 kHz sine, 20 dB down", sine(10000, 0.1, 2), 44100, -19.7},
+      {"a 20 Hz sine, 20 dB down", sine(20, 0.1, 2, 48000), 48000, -36.97},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(ofEffect(c.samples, c.rate), c.reads, 0.1) << "as an effect";
+    EXPECT_NEAR(ofMusic(c.samples, c.rate), c.reads, 0.1) << "as music";
+  }
+
+  // A sound shorter than 0.2 s is heard by its energy: half as long reads 3 dB softer.
+  EXPECT_NEAR(ofEffect(sine(997, 0.5, 0.1), 44100) - ofEffect(sine(997, 0.5, 0.2), 44100), -3.01, 0.1);
+  EXPECT_NEAR(ofEffect(sine(997, 0.5, 1.0), 44100), ofEffect(sine(997, 0.5, 0.2), 44100), 0.05);
+  // A one-shot is heard by its loudest moment, the music over its loop, pauses left out.
+  std::vector<float> burst = sine(997, 0.5, 0.3);
+  burst.resize(44100 * 3, 0.0f);
+  EXPECT_NEAR(ofEffect(burst, 44100), ofEffect(sine(997, 0.5, 0.3), 44100), 0.05);
+  std::vector<float> tune = sine(997, 0.5, 4);
+  tune.resize(44100 * 6, 0.0f);
+  EXPECT_NEAR(ofMusic(tune, 44100), ofMusic(sine(997, 0.5, 4), 44100), 0.25) << "blocks across its end count";
+  EXPECT_NEAR(peak(sine(997, 0.5, 1)), -6.02, 0.01);
+}
+
+// Made at one loudness, so no effect startles a child more than another: the pick-up pop, the
+// most frequent sound, no louder than the chimes, and the chimes no louder than each other.
+TEST(Sounds, EveryEffectIsWithinTwoDecibelsOfOneLoudnessAndTheMusicIsUnderThem) {
+  using namespace derrick::loudness;
+  double softest = 0, loudest = -100;
+  for (const Expected& e : expectedSounds()) {
+    if (e.name == kMusic) continue;
+    SCOPED_TRACE(e.name);
+    Clip clip;
+    ASSERT_TRUE(load(kSounds / (e.name + ".wav"), clip));
+    const double level = ofEffect(clip.samples, clip.wav.freq);
+    EXPECT_NEAR(level, kEffectTarget, 2.0);
+    softest = std::min(softest, level);
+    loudest = std::max(loudest, level);
+  }
+  EXPECT_LE(loudest - softest, 4.0);
+
+  Clip music;
+  ASSERT_TRUE(load(kSounds / (kMusic + ".wav"), music));
+  EXPECT_LE(ofMusic(music.samples, music.wav.freq), kEffectTarget - 3) << "over its loop";
+  EXPECT_LT(ofEffect(music.samples, music.wav.freq), softest) << "even at its loudest moment";
 }

@@ -160,6 +160,78 @@ TEST(Preferences, ABrokenFileIsKeptAsideAndTheGameStartsFromDefaultsWithAWarning
   }
 }
 
+// One entry the store cannot use must not cost the others: a parent's "rated" answer survives a
+// stray key, and the file as it was is kept for whoever looks into the fault.
+TEST(Preferences, ABadEntryCostsOnlyItselfTheFileIsCopiedAsideAndWrittenBackClean) {
+  struct Case {
+    const char* text;
+    nlohmann::json kept;
+    const char* named;  // the entry the warning names
+  };
+  const Case cases[] = {
+      {R"({"rated": 1, "rateUsCheck": 3, "theme": "dark"})", {{"rated", 1}, {"rateUsCheck", 3}}, "'theme'"},
+      {R"({"rateUsCheck": 1.5, "rated": 1})", {{"rated", 1}}, "'rateUsCheck'"},
+      {R"({"rated": 1, "later": {"volume": 3}})", {{"rated", 1}}, "'later'"},
+      {R"({"rated": 1, "big": 4294967296})", {{"rated", 1}}, "'big'"},
+      // Counts are read within 0 … INT_MAX - 1, so one more never overflows.
+      {R"({"rated": 1, "rateUsCheck": 2147483647})",
+       {{"rated", 1}, {"rateUsCheck", 2147483646}},
+       "'rateUsCheck' = 2147483647, read as 2147483646"},
+      {R"({"rateUsCheck": -4})", {{"rateUsCheck", 0}}, "'rateUsCheck' = -4, read as 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    fs::path file = dir.path / "prefs.json";
+    put(file, c.text);
+    World w;
+    w.setStrict(true);
+    Recorder r;
+    w.setTraceSink(&r);
+    auto& prefs = w.system<Preferences>();
+    prefs.useFile(file);
+    for (const auto& [key, value] : c.kept.items()) EXPECT_EQ(prefs.getInt(key), value.get<int>()) << key;
+    EXPECT_EQ(prefs.getInt("theme"), 0);
+    ASSERT_EQ(r.of("warn").size(), 1u);
+    const std::string warning = r.of("warn")[0]["text"].get<std::string>();
+    EXPECT_NE(warning.find(c.named), std::string::npos) << warning;
+    EXPECT_TRUE(r.of("prefs").empty()) << "writing back what was read is no new value";
+
+    auto names = dir.names();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "prefs.json");
+    EXPECT_EQ(names[1].rfind("prefs.json.broken-", 0), 0u) << names[1];
+    EXPECT_NE(warning.find(names[1]), std::string::npos) << warning;
+    EXPECT_EQ(contents(dir.path / names[1]), c.text) << "the copy is the file as it was";
+    EXPECT_EQ(nlohmann::json::parse(contents(file)), c.kept) << "written back clean";
+    w.setTraceSink(nullptr);
+
+    World again;  // the next launch finds nothing to mend
+    again.setStrict(true);
+    Recorder quiet;
+    again.setTraceSink(&quiet);
+    again.system<Preferences>().useFile(file);
+    EXPECT_TRUE(quiet.of("warn").empty());
+    EXPECT_EQ(again.system<Preferences>().getInt("rated"), c.kept.value("rated", 0));
+    EXPECT_EQ(dir.names().size(), 2u);
+    again.setTraceSink(nullptr);
+  }
+}
+
+TEST(Preferences, ValuesWithinTheRangeAreReadAsTheyStand) {
+  TempDir dir;
+  put(dir.path / "prefs.json", R"({"rated": 0, "rateUsCheck": 2147483646})");
+  World w;
+  Recorder r;
+  w.setTraceSink(&r);
+  auto& prefs = w.system<Preferences>();
+  prefs.useFile(dir.path / "prefs.json");
+  EXPECT_EQ(prefs.getInt("rateUsCheck"), 2147483646);
+  EXPECT_TRUE(r.of("warn").empty());
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"prefs.json"});
+  w.setTraceSink(nullptr);
+}
+
 TEST(Preferences, AFileThatCannotBeWrittenKeepsTheValueForTheRunWithAWarning) {
   TempDir dir;
   World w;

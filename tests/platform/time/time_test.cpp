@@ -186,6 +186,118 @@ TEST(Routine, StopAllFromInsideLetsTheCallerReachItsNextWaitOrEndAndNeverResumes
   }
 }
 
+TEST(Routine, StopAllLeavesTheComponentsTimedCallsPending) {
+  // The pump level's zoom-in stops every routine of its controller while the filling's timed
+  // call may still be on its way; that call must come.
+  Stage s;
+  Probe& p = s.probe("p");
+  startRoutine(p, p.ticker(0.0f, "tick"));
+  invoke(p, "ping", 0.05f);
+  invoke(p, "pong", 0.0f);
+  s.frame();
+  stopAllRoutines(p);
+  s.frames(4);
+  EXPECT_EQ(s.take(), (Lines{"p:pong@1", "p:tick@1", "p:ping@3"}));
+  EXPECT_EQ(s.timers().pendingCalls(), 0u);
+
+  // Stopped from a timed call, a later call due in the same frame still fires.
+  p.onPing = [&] { stopAllRoutines(p); };
+  startRoutine(p, p.ticker(0.0f, "tick"));
+  invoke(p, "ping", 0.0f);
+  invoke(p, "pong", 0.0f);
+  s.frames(2);
+  EXPECT_EQ(s.take(), (Lines{"p:ping@6", "p:pong@6"}));
+  EXPECT_EQ(s.timers().liveRoutines(), 0u);
+}
+
+// ---- a routine awaiting another --------------------------------------------------------------
+
+namespace {
+
+Routine inner(Probe& self, float seconds) {
+  self.note("inner start");
+  co_await wait(seconds);
+  self.note("inner end");
+}
+
+Routine outer(Probe& self, float seconds) {
+  self.note("outer start");
+  co_await inner(self, seconds);
+  self.note("outer after");
+  co_await wait(0.0f);
+  self.note("outer end");
+}
+
+}  // namespace
+
+TEST(Routine, AnAwaitedRoutineRunsAtOnceAndItsCallerGoesOnInTheFrameItEnds) {
+  Stage s;
+  Probe& p = s.probe("p");
+  startRoutine(p, outer(p, 0.1f));
+  EXPECT_EQ(s.take(), (Lines{"p:outer start@0", "p:inner start@0"}));
+  EXPECT_EQ(s.timers().liveRoutines(), 1u) << "the awaited one belongs to its caller";
+  s.frames(7);
+  EXPECT_EQ(s.take(), (Lines{"p:inner end@6", "p:outer after@6", "p:outer end@7"}));
+  EXPECT_EQ(s.timers().liveRoutines(), 0u);
+
+  // Two deep, and one that never waits: the caller goes straight on.
+  auto deep = [](Probe& self) -> Routine {
+    co_await outer(self, 0.0f);
+    co_await [](Probe& me) -> Routine {
+      me.note("no wait");
+      co_return;
+    }(self);
+    self.note("deep end");
+  };
+  startRoutine(p, deep(p));
+  s.frames(3);
+  EXPECT_EQ(s.take(), (Lines{"p:outer start@7", "p:inner start@7", "p:inner end@8", "p:outer after@8",
+                             "p:outer end@9", "p:no wait@9", "p:deep end@9"}));
+}
+
+TEST(Routine, StoppingTheOwnerEndsTheCallerAndTheRoutineItAwaits) {
+  for (bool fromInside : {false, true}) {
+    Stage s;
+    Probe& p = s.probe("p");
+    auto stopping = [](Probe& self) -> Routine {
+      co_await wait(0.0f);
+      stopAllRoutines(self);
+      self.note("inner goes on");
+      co_await wait(0.0f);
+      self.note("never");
+    };
+    auto caller = [](Probe& self, Routine awaited) -> Routine {
+      co_await std::move(awaited);
+      self.note("never after");
+    };
+    startRoutine(p, caller(p, fromInside ? stopping(p) : p.ticker(0.0f, "tick")));
+    s.frame();
+    if (!fromInside) stopAllRoutines(p);
+    s.frames(3);
+    EXPECT_EQ(s.take(), fromInside ? Lines{"p:inner goes on@1"} : Lines{"p:tick@1"});
+    EXPECT_EQ(s.timers().liveRoutines(), 0u);
+  }
+}
+
+TEST(Routine, AFaultInAnAwaitedRoutineReachesItsCallerAndTheTimersGoOn) {
+  Stage s;
+  Probe& p = s.probe("p");
+  auto faulty = [](Probe& self) -> Routine {
+    co_await wait(0.0f);
+    self.world().find("nowhere");
+  };
+  auto caller = [](Probe& self, Routine awaited) -> Routine {
+    co_await std::move(awaited);
+    self.note("never");
+  };
+  startRoutine(p, caller(p, faulty(p)));
+  startRoutine(p, p.ticker(0.0f, "tick"));
+  EXPECT_THROW(s.frame(), SceneDataError);
+  s.frame();
+  EXPECT_EQ(s.take(), Lines{"p:tick@2"});
+  EXPECT_EQ(s.timers().liveRoutines(), 1u);
+}
+
 // ---- endings --------------------------------------------------------------------------------
 
 TEST(Routine, EndsWithItsComponentRemovedOrItsObjectDestroyed) {

@@ -39,6 +39,26 @@ int carsOnTheRoad(LevelPlay& p) {
   return cars ? static_cast<int>(cars->children().size()) : 0;
 }
 
+// A finger on the centre of its collider would land on it (whether its button answers or not).
+bool underTheFinger(LevelPlay& p, std::string_view name) {
+  const Vec2 at = p.screenOf(name);
+  const PixelRect view = Camera::main(p.w)->viewport();
+  if (at.x < view.x || at.x > view.x + view.width || at.y < view.y || at.y > view.y + view.height)
+    return false;
+  const BoxCollider* hit =
+      p.w.system<Physics>().hitTest(Camera::main(p.w)->screenToWorld({at.x, at.y, 0}).xy());
+  return hit && &hit->object() == &p.get(name);
+}
+
+// A finger down on "next" for a frame: whether that asked for scene 8.
+bool nextLeads(LevelPlay& p) {
+  p.w.system<Input>().fingerDown(0, p.screenOf("next"));
+  p.engine.stepUntilFrameEnd(LevelPlay::kDt);
+  const bool leads = p.w.pendingScene() == 8;
+  p.w.system<Input>().fingerUp(0);
+  return leads;
+}
+
 }  // namespace
 
 TEST(s6, BothRoadsShowThePictureTheRouteChose) {
@@ -165,6 +185,34 @@ TEST(s6, DodgingTheTrafficReachesTheDepotWhereOnlyNextIsOffered) {
   p.w.system<Input>().fingerDown(0, p.screenOf("next"));
   p.engine.stepUntilFrameEnd(LevelPlay::kDt);  // scene 8 is another level's: not loaded here
   EXPECT_EQ(p.w.pendingScene(), 8);
+}
+
+// "next" waits at the depot, in view from about 24.2 s, before the camera arrives and after a late
+// crash: it must neither let a child skip the drive nor leave a lost one.
+TEST(s6, NextAnswersOnlyAtTheDepotNeverDuringTheDriveNorAfterACrash) {
+  {
+    LevelPlay p(kTraffic);
+    p.runUntil(1);
+    EXPECT_FALSE(p.get("next").get<Button>().tapEnabled) << "off from the start";
+    steerThroughTraffic(p);
+    p.runUntil(25);
+    ASSERT_TRUE(underTheFinger(p, "next")) << "the depot is in view";
+    EXPECT_FALSE(p.reachable("next"));
+    EXPECT_FALSE(nextLeads(p)) << "a tap before the arrival skips the drive";
+    p.runUntil(28);
+    EXPECT_TRUE(nextLeads(p)) << "at the depot it leads on";
+  }
+  LevelPlay p(kTraffic);
+  p.runUntil(19.5);
+  p.tap("DownBtn");  // past the upper-lane car, then left down for the next lower-lane one
+  p.runUntil(25);
+  ASSERT_EQ(p.trace.count(R"(log {"text":"end*******"})"), 1) << "the lower-lane car has met the tanker";
+  ASSERT_TRUE(underTheFinger(p, "next"));
+  EXPECT_FALSE(p.reachable("next"));
+  EXPECT_FALSE(nextLeads(p)) << "a lost drive is left only through replay";
+  p.run(5);
+  EXPECT_FALSE(nextLeads(p));
+  EXPECT_TRUE(p.reachable("replay"));
 }
 
 TEST(s6, AReplayStartsAfreshButKeepsTheGameStateAndTheCarCounters) {

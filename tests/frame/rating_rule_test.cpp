@@ -1,7 +1,11 @@
-#include "menus/rate/rating_rule.h"
+#include "frame/rating_rule.h"
 
 #include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -104,4 +108,23 @@ TEST_F(RatingRuleTest, TheCountCarriesOverFromTheStoreAcrossLaunches) {
   GameManager::Instance().currentaddnumber = prefs().getInt(kRateUsCheckKey);
   EXPECT_EQ(complete(), RatingOutcome::PromptShown);
   EXPECT_EQ(prefs().getInt(kRateUsCheckKey), 5);
+}
+
+// A stored count at the top of the range (a file from elsewhere, or one written by hand): read
+// at load within 0 … INT_MAX - 1, it is counted on without overflowing, here and on a second
+// completion in the same run.
+TEST_F(RatingRuleTest, ACountAtTheTopOfTheRangeIsCountedOnWithoutOverflowing) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("derrick-rating-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "prefs.json") << R"({"rateUsCheck": 2147483647})";
+  prefs().useFile(folder / "prefs.json");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    GameManager::Instance().currentaddnumber = prefs().getInt(kRateUsCheckKey);  // the level's start
+    EXPECT_EQ(complete(), RatingOutcome::PromptShown);
+    EXPECT_EQ(prefs().getInt(kRateUsCheckKey), INT_MAX);
+  }
+  GameManager::Instance().currentaddnumber = 0;
+  std::filesystem::remove_all(folder);
 }

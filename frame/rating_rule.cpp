@@ -1,5 +1,6 @@
-#include "menus/rate/rating_rule.h"
+#include "frame/rating_rule.h"
 
+#include <climits>
 #include <string>
 
 #include "frame/game_manager.h"
@@ -17,7 +18,7 @@ RatingOutcome ratingRule(World& world, SceneObject& rateUsBox, SceneObject& next
     return RatingOutcome::AlreadyRated;
   }
   GameManager& gm = GameManager::Instance();
-  gm.currentaddnumber += 1;
+  if (gm.currentaddnumber < INT_MAX) gm.currentaddnumber += 1;  // a count at the top stays there
   prefs.setInt(kRateUsCheckKey, gm.currentaddnumber);
   if (!world.system<AppServices>().internetReachable()) {
     world.log("Error. Check internet connection!");

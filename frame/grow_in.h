@@ -1,0 +1,22 @@
+#pragma once
+// "next" growing in: the way out of a level appears with a scale request to (scale, scale),
+// 0.7 s, easeOutElastic, while the end-of-task burst and sound on "endtask" play. Each level
+// gives its own scale (0.5 to 1); a completion, if named, goes to the receiver's object.
+//
+//   growNext(*this, 0.8f);
+//   growIn(*this, "txt", 1);   // the grow-in alone, for a button or a message with no burst
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/world.h"
+
+namespace derrick {
+
+inline constexpr std::string_view kNextButton = "next";
+inline constexpr std::string_view kEndTask = "endtask";
+
+void growIn(Component& receiver, std::string_view name, float scale, std::string oncomplete = {});
+void growNext(Component& receiver, float scale, std::string oncomplete = {});
+
+}  // namespace derrick

@@ -22,8 +22,8 @@ set(DERRICK_MAIN platform/app/browser_main.cpp)
 # libc++ 13 keeps coroutines behind the technical specification's switch; the game throws and
 # catches (scene files, scripts), which Emscripten leaves off unless asked at compile and link.
 # clang 14 then warns that the switch's names go in LLVM 15, which says nothing about our code.
-add_compile_options(-fexceptions -fcoroutines-ts -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_compile_options(-fexceptions -fcoroutines-ts -Wno-deprecated-experimental-coroutine -mtail-call)
+add_link_options(-fexceptions -mtail-call)
 
 function(derrick_web_page target)
   set(out ${DERRICK_WEB_OUT})

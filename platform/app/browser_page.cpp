@@ -12,12 +12,15 @@ namespace derrick {
 
 namespace {
 
+// The page's side is JavaScript, which clang-format would take for C++ (and split its "===").
+// clang-format off
+
 // 1 when the page's hook took the operation, 0 when it returned false or threw; a page without
 // a hook is a build without a shell, where every call is a no-op that succeeds.
 EM_JS(int, pageHostShell, (const char* op), {
-  if (typeof Module["hostShell"] != = "function") return 1;
+  if (typeof Module["hostShell"] !== "function") return 1;
   try {
-    return Module["hostShell"](UTF8ToString(op)) == = false ? 0 : 1;
+    return Module["hostShell"](UTF8ToString(op)) === false ? 0 : 1;
   } catch (e) {
     return 0;
   }
@@ -35,16 +38,18 @@ EM_JS(int, pageOpenUrl, (const char* url), {
 EM_JS(int, pageOnline, (), { return navigator.onLine ? 1 : 0; });
 
 EM_JS(void, pagePersist, (), {
-  if (typeof Module["persistPrefs"] == = "function") Module["persistPrefs"]();
+  if (typeof Module["persistPrefs"] === "function") Module["persistPrefs"]();
 });
 
 EM_JS(void, pageFirstFrameJs, (), {
-  if (typeof Module["derrickFirstFrame"] == = "function") Module["derrickFirstFrame"]();
+  if (typeof Module["derrickFirstFrame"] === "function") Module["derrickFirstFrame"]();
 });
 
 EM_JS(void, pageEndedJs, (int status, int quit), {
-  if (typeof Module["derrickEnded"] == = "function") Module["derrickEnded"](status, quit != = 0);
+  if (typeof Module["derrickEnded"] === "function") Module["derrickEnded"](status, quit !== 0);
 });
+
+// clang-format on
 
 class PageShell : public HostShellBackend {
  public:

@@ -1,7 +1,9 @@
 // A small static server for the browser build, on 127.0.0.1 only: the page and its files from
 // build/web, and the repository's tests/ folder at /tests/ (scripts and fixtures that the page
-// arguments fetch). Answers gzip to a browser that asks for it, as a real server would.
-import { createServer } from "node:http";
+// arguments fetch). Answers gzip to a browser that asks for it, as a real server would. Paths
+// under a proxied prefix go on to another local server (the tests' promotion server), so the
+// page reaches it from its own origin.
+import { createServer, request as forward } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -18,12 +20,23 @@ const types = {
   ".png": "image/png",
 };
 
-// Serves root (the page) and tests (at /tests/); resolves with { server, port, close }.
+// Serves root (the page) and tests (at /tests/); resolves with { server, port, close, proxy },
+// where proxy(prefix, upstream) sends paths under prefix on to upstream (null: no more).
 export function serve(root, tests) {
   const zipped = new Map();
+  const proxies = new Map();
   const server = createServer(async (request, response) => {
     try {
       const url = new URL(request.url, "http://127.0.0.1");
+      for (const [prefix, upstream] of proxies) {
+        if (!url.pathname.startsWith(prefix)) continue;
+        const target = new URL(request.url, upstream);
+        const onward = forward(target, { method: request.method, headers: { ...request.headers, host: target.host } },
+                               (answer) => { response.writeHead(answer.statusCode, answer.headers); answer.pipe(response); });
+        onward.on("error", () => response.writeHead(502).end());
+        request.pipe(onward);
+        return;
+      }
       let path = decodeURIComponent(url.pathname);
       if (path === "/") path = "/index.html";
       const inTests = path.startsWith("/tests/");
@@ -48,7 +61,12 @@ export function serve(root, tests) {
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ server, port: server.address().port, close: () => new Promise((done) => server.close(done)) });
+      resolve({
+        server,
+        port: server.address().port,
+        close: () => new Promise((done) => server.close(done)),
+        proxy: (prefix, upstream) => (upstream ? proxies.set(prefix, upstream) : proxies.delete(prefix)),
+      });
     });
   });
 }

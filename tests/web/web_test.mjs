@@ -7,7 +7,7 @@
 //   node tests/web/web_test.mjs [SCRIPT_NAME...]    (default: every script of tests/scripts)
 //   CHROMIUM=/path/to/chromium                      (default: chromium on PATH)
 
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -54,16 +54,62 @@ function launch(userDataDir) {
   });
 }
 
-// The "# args:", "# expect:" and "# expect-count N:" lines of a script, as run.cmake reads them.
+// The "# args:", "# expect:", "# expect-count N:", "# promo-server:" and "# promo-requests:"
+// lines of a script, as run.cmake reads them.
 function expectations(text) {
   const args = [], expects = [], counts = [];
+  let server = null, requests = null;
   for (const line of text.split("\n")) {
     let m;
     if ((m = /^# args: (.*)$/.exec(line))) args.push(...m[1].trim().split(/\s+/));
     else if ((m = /^# expect: (.*)$/.exec(line))) expects.push(m[1]);
     else if ((m = /^# expect-count ([0-9]+): (.*)$/.exec(line))) counts.push([Number(m[1]), m[2]]);
+    else if ((m = /^# promo-server: ([a-zA-Z-]+)$/.exec(line))) server = m[1];
+    else if ((m = /^# promo-requests: ([0-9]+)$/.exec(line))) requests = Number(m[1]);
   }
-  return { args, expects, counts };
+  return { args, expects, counts, server, requests };
+}
+
+// The tests' promotion server in a mode, reached through our own server (the page's origin);
+// stop() ends it and gives how many requests it had.
+async function promotionServer(site, mode) {
+  const child = spawn("python3", [join(root, "tests/menus/promo/promo_server.py"), "--mode", mode],
+                      { stdio: ["pipe", "pipe", "inherit"] });
+  let said = "";
+  const address = await new Promise((resolve, reject) => {
+    child.stdout.on("data", (chunk) => {
+      said += chunk;
+      const line = said.split("\n");
+      if (line.length > 1) resolve(line[0].trim());
+    });
+    child.on("exit", () => reject(new Error("the promotion server ended before it said its address")));
+  });
+  site.proxy("/brisq-ads/", address);
+  return {
+    stop: async () => {
+      site.proxy("/brisq-ads/", null);
+      const ended = new Promise((done) => child.on("exit", done));
+      child.stdin.end();
+      await ended;
+      const m = /requests (\d+)/.exec(said);
+      return m ? Number(m[1]) : -1;
+    },
+  };
+}
+
+// The files a script's arguments name (--scene-file N=PATH, relative to the repository): each
+// fixture's whole folder, since a scene file names its pictures beside it.
+function fixtureFetches(args) {
+  const fetches = [];
+  for (let i = 0; i + 1 < args.length; ++i) {
+    if (args[i] !== "--scene-file") continue;
+    const path = args[i + 1].slice(args[i + 1].indexOf("=") + 1).replace(/^\//, "");
+    const folder = dirname(path);
+    for (const f of readdirSync(join(root, folder))) {
+      if (statSync(join(root, folder, f)).isFile()) fetches.push(`/${folder}/${f}`);
+    }
+  }
+  return fetches;
 }
 
 function problems(trace, { expects, counts }) {
@@ -102,7 +148,7 @@ function scriptRun(name, file, extra = []) {
   const wanted = expectations(text);
   const args = ["--strict", "--frames-per-draw", String(kFramesPerDraw), "--script", `/${file}`,
                 "--trace", `/out/${name}.jsonl`, "--screenshots", `/out/${name}`, ...wanted.args, ...extra];
-  return { fetches: [`/${file}`], args, wanted };
+  return { fetches: [`/${file}`, ...fixtureFetches(wanted.args)], args, wanted };
 }
 
 const results = [];
@@ -121,11 +167,25 @@ async function timed(fn) {
 
 // ---- the desktop's scripts --------------------------------------------------------------------
 
-async function playScripts(browser, port, names) {
+async function playScripts(browser, site, names) {
+  const port = site.port;
+  // Addresses that the game opened in a new tab (the tab itself finds no host: none resolves).
+  const tabs = [];
+  const noteTab = (target) => { if (target.type() === "page") tabs.push(target.url()); };
+  browser.on("targetcreated", noteTab);
+  browser.on("targetchanged", noteTab);
   for (const name of names) {
     const run = scriptRun(name, `tests/scripts/${name}.txt`, ["--prefs", `/tmp/${name}.prefs`]);
+    const promo = run.wanted.server ? await promotionServer(site, run.wanted.server) : null;
+    if (promo) run.args.push("--promo-server", `http://127.0.0.1:${port}`);
+    tabs.length = 0;
     const [r, seconds] = await timed(() => play(browser, address(port, run.fetches, run.args)));
     const failures = [];
+    if (promo) {
+      const requests = await promo.stop();
+      if (run.wanted.requests !== null && requests !== run.wanted.requests)
+        failures.push(`the promotion server had ${requests} requests, not ${run.wanted.requests}`);
+    }
     if (r.status !== 0) failures.push(`derrick ended with ${r.status}`);
     if (r.trace === null) failures.push("no trace");
     else {
@@ -137,6 +197,10 @@ async function playScripts(browser, port, names) {
       const calls = await r.page.evaluate(() => window.derrickHostCalls);
       for (const op of ["YinSi", "MoreGame", "KeFu"])
         if (!calls.includes(op)) failures.push(`the page's hostShell hook never got ${op}`);
+    }
+    // Every address the game opened went to a new tab.
+    for (const m of (r.trace || "").matchAll(/"ev":"url","url":"([^"]*)"/g)) {
+      if (!tabs.includes(m[1].replace(/\\\//g, "/"))) failures.push(`no new tab opened ${m[1]} (tabs: ${tabs.join(", ")})`);
     }
     if (/"ev":"quit"/.test(r.trace || "")) {
       const shown = await r.page.evaluate(() => ({
@@ -209,6 +273,7 @@ async function realClick(browser, port) {
   if (!/"method":"okBtn"/.test(await traced())) failures.push("a click on the tick never reached okBtn");
   const after = await audio();
   if (after !== "running") failures.push(`the sound is ${after} after the tap (it was ${before})`);
+  await page.screenshot({ path: join(out, "shots", "letterbox.png") });
   await page.close();
   report("page.real-click-starts-sound", failures, (Date.now() - start) / 1000);
 }
@@ -305,7 +370,7 @@ async function main() {
   const browser = await launch(profile);
   const started = Date.now();
   try {
-    await playScripts(browser, server.port, names);
+    await playScripts(browser, server, names);
     if (!chosen.length) {
       await prefsRoundTrip(server.port);
       await realClick(browser, server.port);

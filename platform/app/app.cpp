@@ -1,6 +1,7 @@
 #include "platform/app/app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -57,10 +58,16 @@ App::App(const Options& options) : s_(std::make_unique<State>(options)) {
     world.setTraceSink(s_->trace.get());
   }
   world.onLog = [](std::string_view text) { std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data()); };
+  const char* promoFromEnvironment = std::getenv("DERRICK_PROMO_SERVER");
   setUpServices(world, {.prefsFile = o.prefs,
                         .offline = o.offline,
                         .hostShellFails = o.hostShellFails,
-                        .opensAddresses = !o.headless});
+                        .opensAddresses = !o.headless,
+                        .promotionServer = !o.promoServer.empty() ? o.promoServer
+                                           : promoFromEnvironment       ? promoFromEnvironment
+                                                                        : "",
+                        // Headless frames are not paced by a display: they wait for the network.
+                        .httpWaitPerPoll = o.headless ? o.dt : 0.0});
 
   std::vector<ScriptCommand> commands;
   if (!o.script.empty()) commands = loadScript(o.script);

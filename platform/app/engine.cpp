@@ -2,6 +2,7 @@
 
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/services/http.h"
 #include "platform/time/time.h"
 #include "platform/tween/tween.h"
 
@@ -14,6 +15,7 @@ Engine::Engine() {
   world_.system<LocalMoves>();
   world_.system<Timers>();
   world_.system<Physics>();
+  world_.system<Http>();
 }
 
 void Engine::step(float realDelta) {
@@ -31,6 +33,8 @@ void stepUntilFrameEnd(World& world, float realDelta) {
   world.runUpdates();
   world.system<Tweens>().advance();
   world.system<LocalMoves>().advance();
+  // Just before the routines resume, so one waiting on a request sees it end in this frame.
+  world.system<Http>().poll();
   world.system<Timers>().advance();
   world.system<Physics>().advance();
 }

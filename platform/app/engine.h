@@ -1,6 +1,7 @@
 #pragma once
 // Engine: the world and its systems stepped in the one frame order of the game.
-//   1 starts  2 input  3 updates  4 tweens  5 timed calls, routines  6 physics  7 end of frame
+//   1 starts  2 input  3 updates  4 tweens  5 HTTP poll  6 timed calls, routines  7 physics
+//   8 end of frame
 
 #include "platform/core/world.h"
 

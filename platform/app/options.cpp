@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/parse_number.h"
+#include "platform/services/app_services.h"
 
 namespace derrick {
 
@@ -36,7 +37,8 @@ Plays Derrick, a touch game about how oil is found, pumped and delivered.
   --prefs FILE             where the stored preferences live for this run
   --offline                internet reachability answers false
   --host-shell ok|fail     make every host-shell call succeed or fail
-  --promo-server URL       scheme and host of the promotion server
+  --promo-server URL       scheme and host of the promotion server (else the environment's
+                           DERRICK_PROMO_SERVER; with neither, nothing is ever fetched)
   --screenshots DIR        where screenshots of a script go
   --trace-calls            also trace every call by method name
   --size WxH               screen size in pixels (default 1280x853)
@@ -78,7 +80,14 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     else if (a == "--trace") { if (!value(v)) return out; o.trace = std::string(v); }
     else if (a == "--prefs") { if (!value(v)) return out; o.prefs = std::string(v); }
     else if (a == "--screenshots") { if (!value(v)) return out; o.screenshots = std::string(v); }
-    else if (a == "--promo-server") { if (!value(v)) return out; o.promoServer = std::string(v); }
+    else if (a == "--promo-server") {
+      if (!value(v)) return out;
+      if (std::string why = whyServerRefused(v); !why.empty()) {
+        out.error = "--promo-server: " + why + " (give a scheme and a host, such as https://promo.example)";
+        return out;
+      }
+      o.promoServer = std::string(v);
+    }
     else if (a == "--data") { if (!value(v)) return out; o.dataDir = std::string(v); }
     else if (a == "--seed") {
       if (!value(v)) return out;

@@ -254,6 +254,8 @@ void World::loadSceneNow(int index) {
   collect();
   reportedFaults_.clear();
   resetStandIn();
+  // Every scene starts on a running clock: a freeze belongs to the scene that made it.
+  clock_.rate = 1.0f;
   sceneIndex_ = index;
   if (builder_) builder_(*this, index);
   trace("scene", {{"index", index}});

@@ -124,8 +124,9 @@ class World {
   void requestScene(int index);
   [[nodiscard]] std::optional<int> pendingScene() const { return pendingScene_; }
   // Ends every object, component, tween, timed call and routine of the current scene (objects
-  // kept alive stay) and builds the new one. Normally happens at the end of a frame; asked from
-  // inside a call by name it waits for the frame's end, so no caller is freed under its feet.
+  // kept alive stay), sets the clock's rate back to 1 and builds the new one. Normally happens
+  // at the end of a frame; asked from inside a call by name it waits for the frame's end, so no
+  // caller is freed under its feet.
   void loadSceneNow(int index);
   [[nodiscard]] int sceneIndex() const { return sceneIndex_; }
   // The game asked to end; the main loop stops after this frame.

@@ -3,14 +3,16 @@
 // Index
 //   helpers ...... the scene-end counter, colours, the local-to-screen map
 //   State ........ caches of pictures and texts, the frame's draw list and vertex buffers
-//   pictures ..... reading, checking and rasterising SVG files
+//   pictures ..... reading, checking and rasterising SVG files; pictures from memory
 //   quads ........ a rectangle of a picture split where its texture coordinates wrap
-//   draw ......... sprites, texts, particles, in sorting order
+//   draw ......... sprites, images, texts, particles, in sorting order
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -20,9 +22,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/scene_file.h"
 #include "platform/render/camera.h"
+#include "platform/render/image.h"
 #include "platform/render/particles.h"
 #include "platform/render/svg.h"
 #include "platform/ui/material.h"
@@ -45,6 +49,7 @@ constexpr float kRedoAbove = 1.25f;    // pixels per unit grown by this much: ra
 constexpr float kRedoBelow = 0.8f;     // ... or shrunk by this much
 constexpr long kMaxCells = 1 << 16;    // quads one tiled sprite may need
 constexpr std::size_t kMaxTexts = 96;  // cached text images before the cache starts afresh
+constexpr std::size_t kMaxShown = 8;   // pictures from memory kept as textures before starting afresh
 
 // Counts scene ends, so the renderer drops the scene's rasters before the next one draws.
 class SceneEnds : public System {
@@ -85,7 +90,7 @@ struct Sheet {
   [[nodiscard]] SDL_Rect all() const { return {0, 0, width, height}; }
 };
 
-struct Picture {
+struct SvgPicture {
   std::string svg;  // the file's text, kept for rasterising again at another size
   Vec2 natural{};   // SVG pixels
   Sheet sheet;
@@ -106,6 +111,14 @@ bool everyPixelOpaque(SDL_Surface* s, int width, int height) {
   return true;
 }
 
+// A picture from memory as a texture; it keeps the picture, so its address stays its own.
+struct Shown {
+  std::shared_ptr<const Picture> picture;
+  Sheet sheet;
+  SDL_Surface* pixels = nullptr;  // software only, as for SVG pictures
+  bool opaque = false;
+};
+
 struct TextImage {
   std::string text;
   int pixels = 0;  // line height it was drawn at
@@ -115,7 +128,7 @@ struct TextImage {
   bool failed = false;
 };
 
-enum class Kind : std::uint8_t { Sprite, Text, Particles };
+enum class Kind : std::uint8_t { Sprite, Image, Text, Particles };
 
 struct Item {
   int order = 0;
@@ -195,7 +208,8 @@ struct Renderer::State {
   std::uint64_t frame = 0;
   SDL_Texture* plain = nullptr;  // white: particles without a picture
 
-  std::unordered_map<std::string, Picture> pictures;  // by data-folder path
+  std::unordered_map<std::string, SvgPicture> pictures;  // by data-folder path
+  std::vector<Shown> shown;                              // pictures from memory
   std::vector<TextImage> texts;
   std::uint64_t sceneEnds = 0;
   int rasterisations = 0;
@@ -221,7 +235,16 @@ struct Renderer::State {
       if (p.pixels) SDL_FreeSurface(p.pixels);
     }
     pictures.clear();
+    clearShown();
     clearTexts();
+  }
+  void clearShown() {
+    clearBaked();  // some may point at these rasters
+    for (Shown& m : shown) {
+      if (m.sheet.texture) SDL_DestroyTexture(m.sheet.texture);
+      if (m.pixels) SDL_FreeSurface(m.pixels);
+    }
+    shown.clear();
   }
   void clearBaked() {
     for (auto* cache : {&baked, &sparks}) {
@@ -245,9 +268,10 @@ struct Renderer::State {
 
   [[nodiscard]] std::string scene() const { return "scene " + std::to_string(world.sceneIndex()); }
 
-  Picture& picture(const std::string& path);
-  bool raster(Picture& p, const std::string& path);
+  SvgPicture& picture(const std::string& path);
+  bool raster(SvgPicture& p, const std::string& path);
   TextImage* textImage(const Text& t, int pixels);
+  Shown* texture(const std::shared_ptr<const Picture>& picture);
 
   void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
              const Sheet& sheet);
@@ -257,6 +281,7 @@ struct Renderer::State {
   bool copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color,
                  const SDL_Surface* source = nullptr);
   void drawSprite(const Sprite& s);
+  void drawImage(const Image& image);
   void drawText(const Text& t);
   void drawParticles(const ParticleEmitter& e);
 };
@@ -292,9 +317,9 @@ int Renderer::rasterisations() const { return s_->rasterisations; }
 
 // ---- pictures -------------------------------------------------------------------------------
 
-Picture& Renderer::State::picture(const std::string& path) {
+SvgPicture& Renderer::State::picture(const std::string& path) {
   if (auto it = pictures.find(path); it != pictures.end()) return it->second;
-  Picture& p = pictures[path];
+  SvgPicture& p = pictures[path];
   std::string why;
   const fs::path file = pictureOnDisk(path, world.system<SceneTable>().dataDir(), why);
   if (!file.empty()) {
@@ -316,7 +341,7 @@ Picture& Renderer::State::picture(const std::string& path) {
   return p;
 }
 
-bool Renderer::State::raster(Picture& p, const std::string& path) {
+bool Renderer::State::raster(SvgPicture& p, const std::string& path) {
   if (p.failed) return false;
   if (p.sheet.texture && ppu <= p.ppu * kRedoAbove && ppu >= p.ppu * kRedoBelow) return true;
   float w = p.natural.x * ppu / 100.0f, h = p.natural.y * ppu / 100.0f;
@@ -389,6 +414,37 @@ TextImage* Renderer::State::textImage(const Text& t, int pixels) {
   SDL_SetTextureScaleMode(img.texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   ++rasterisations;
   return &img;
+}
+
+Shown* Renderer::State::texture(const std::shared_ptr<const Picture>& picture) {
+  for (Shown& m : shown)
+    if (m.picture == picture) return m.sheet.texture ? &m : nullptr;
+  if (shown.size() >= kMaxShown) clearShown();
+  Shown& m = shown.emplace_back();
+  m.picture = picture;
+  const Picture& p = *picture;
+  if (p.width < 1 || p.height < 1 || p.rgba.size() != static_cast<std::size_t>(p.width) * p.height * 4)
+    return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(p.rgba.data()), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface) {
+    m.sheet = {SDL_CreateTextureFromSurface(sdl, surface), p.width, p.height, 1, 1};
+    m.opaque = everyPixelOpaque(surface, p.width, p.height);
+    m.pixels = software ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(surface);
+  }
+  if (!m.sheet.texture) {
+    // Not scene data: a picture that came from outside is only ever a warning.
+    const std::string text =
+        std::string("render: a picture from memory cannot be shown (") + SDL_GetError() + ")";
+    std::fprintf(stderr, "WARN: %s\n", text.c_str());
+    world.trace("warn", {{"text", text}});
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(m.sheet.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(m.sheet.texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  ++rasterisations;
+  return &m;
 }
 
 // ---- quads ----------------------------------------------------------------------------------
@@ -488,7 +544,7 @@ void Renderer::State::drawSprite(const Sprite& s) {
   if (s.color.a <= 0) return;
   const std::string& path = s.picture();
   if (path.empty()) return;
-  Picture& pic = picture(path);
+  SvgPicture& pic = picture(path);
   if (!raster(pic, path)) return;
 
   const Vec2 unit{pic.natural.x / 100.0f, pic.natural.y / 100.0f};  // the picture once, in scene units
@@ -515,6 +571,25 @@ void Renderer::State::drawSprite(const Sprite& s) {
                           pic.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1 && copyWhole(m, p, pic.sheet, color, pic.pixels)) return;
   patch(m, p, color, s.object(), pic.sheet);
+}
+
+void Renderer::State::drawImage(const Image& image) {
+  if (image.color.a <= 0 || !image.picture() || !(image.size.x > 0 && image.size.y > 0)) return;
+  Shown* m = texture(image.picture());
+  if (!m) return;
+  // Fitted into the box, its shape kept, centred.
+  const float fit = std::min(image.size.x / static_cast<float>(m->sheet.width),
+                             image.size.y / static_cast<float>(m->sheet.height));
+  const float w = static_cast<float>(m->sheet.width) * fit, h = static_cast<float>(m->sheet.height) * fit;
+  const float left = -image.pivot.x * image.size.x + (image.size.x - w) / 2;
+  const float bottom = -image.pivot.y * image.size.y + (image.size.y - h) / 2;
+  const Patch p{left, left + w, bottom, bottom + h, 0, 1, 0, 1};
+  const ScreenMap map = view.map(image.object().worldTransform());
+  const SDL_Color color = sdlColor(image.color);
+  SDL_SetTextureBlendMode(m->sheet.texture,
+                          m->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (copyWhole(map, p, m->sheet, color, m->pixels)) return;
+  patch(map, p, color, image.object(), m->sheet);
 }
 
 // A whole picture whose transform has no skew is one copy, turned and mirrored by SDL: in its
@@ -722,7 +797,7 @@ void Renderer::State::drawParticles(const ParticleEmitter& e) {
     const std::string& file = k == 0 ? e.image : e.moreImages[k - 1];
     looks[k] = {plain, SDL_Rect{0, 0, 4, 4}, true, nullptr, {}};
     if (file.empty()) continue;
-    Picture& pic = picture(file);
+    SvgPicture& pic = picture(file);
     looks[k].ok = raster(pic, file);
     if (!looks[k].ok) continue;
     looks[k].texture = pic.sheet.texture;
@@ -822,6 +897,8 @@ void Renderer::draw() {
       if (!c->enabled() || c->removed()) continue;
       if (const auto* sprite = dynamic_cast<const Sprite*>(c))
         s.items.push_back({sprite->sortingOrder, o.serial(), i, Kind::Sprite, c});
+      else if (const auto* image = dynamic_cast<const Image*>(c))
+        s.items.push_back({image->sortingOrder, o.serial(), i, Kind::Image, c});
       else if (const auto* text = dynamic_cast<const Text*>(c))
         s.items.push_back({text->sortingOrder, o.serial(), i, Kind::Text, c});
       else if (const auto* emitter = dynamic_cast<const ParticleEmitter*>(c))
@@ -834,6 +911,9 @@ void Renderer::draw() {
     switch (item.kind) {
       case Kind::Sprite:
         s.drawSprite(*static_cast<const Sprite*>(item.component));
+        break;
+      case Kind::Image:
+        s.drawImage(*static_cast<const Image*>(item.component));
         break;
       case Kind::Text:
         s.drawText(*static_cast<const Text*>(item.component));

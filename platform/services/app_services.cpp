@@ -54,6 +54,37 @@ std::string whyAddressRefused(std::string_view url) {
   return {};
 }
 
+std::string whyServerRefused(std::string_view server) {
+  if (std::string why = whyAddressRefused(server); !why.empty()) return why;
+  std::string_view rest;
+  if (startsWithNoCase(server, "https://")) rest = server.substr(8);
+  else if (startsWithNoCase(server, "http://")) rest = server.substr(7);
+  else return "only http and https servers are asked";
+  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  if (rest.find_first_of("/?#") != std::string_view::npos)
+    return "it must be a scheme and a host, with no path";
+  if (rest.find('@') != std::string_view::npos) return "it must not carry a user name or a password";
+  // The host, then an optional port; an IPv6 host stands in brackets.
+  std::size_t hostEnd = rest.find(':');
+  if (!rest.empty() && rest.front() == '[') {
+    hostEnd = rest.find(']');
+    if (hostEnd == std::string_view::npos) return "its host has no closing bracket";
+    ++hostEnd;
+  }
+  const std::string_view host = rest.substr(0, hostEnd);
+  const std::string_view after = hostEnd < rest.size() ? rest.substr(hostEnd) : std::string_view{};
+  if (host.empty() || host == "[]") return "it has no host";
+  if (!after.empty() && (after.front() != ':' || after.size() < 2 || after.size() > 6 ||
+                         after.find_first_not_of("0123456789", 1) != std::string_view::npos))
+    return "its port is not a number";
+  return {};
+}
+
+void AppServices::setPromotionServer(std::string server) {
+  if (!server.empty() && server.back() == '/') server.pop_back();
+  promotionServer_ = std::move(server);
+}
+
 void AppServices::quit() { world_.requestQuit(); }
 
 bool AppServices::openUrl(std::string_view url) {

@@ -22,6 +22,11 @@ inline constexpr std::size_t kMaxAddressLength = 2048;
 // else must be percent-encoded), at most kMaxAddressLength bytes.
 [[nodiscard]] std::string whyAddressRefused(std::string_view url);
 
+// Empty when the text names a server by its scheme and host alone, else why not. Accepted:
+// http://HOST or https://HOST, with an optional :PORT and a trailing '/', and nothing more (no
+// path, query, fragment or user name), in printable ASCII.
+[[nodiscard]] std::string whyServerRefused(std::string_view server);
+
 class AppServices : public System {
  public:
   explicit AppServices(World& world) : world_(world) {}
@@ -36,6 +41,9 @@ class AppServices : public System {
   void setOpener(Opener open) { opener_ = std::move(open); }
   // What the platform knows of the network (the browser's online flag); without it, reachable.
   void setReachability(std::function<bool()> reachable) { reachable_ = std::move(reachable); }
+  // The promotion server (--promo-server or DERRICK_PROMO_SERVER), already checked by
+  // whyServerRefused; empty: none, and nothing is ever fetched from it.
+  void setPromotionServer(std::string server);
 
   // Ends the application after this frame (the `quit` trace event).
   void quit();
@@ -45,6 +53,8 @@ class AppServices : public System {
   bool openUrl(std::string_view url);
   // The desktop build does not probe the network: reachable unless --offline.
   [[nodiscard]] bool internetReachable() const { return !offline_ && (!reachable_ || reachable_()); }
+  // Its scheme and host, without a trailing '/'; empty when none is set.
+  [[nodiscard]] const std::string& promotionServer() const { return promotionServer_; }
   [[nodiscard]] std::string_view applicationIdentifier() const { return kApplicationIdentifier; }
   // The store's details page of this application.
   [[nodiscard]] std::string storePage() const;
@@ -57,6 +67,7 @@ class AppServices : public System {
   bool opensAddresses_ = false;
   Opener opener_;
   std::function<bool()> reachable_;
+  std::string promotionServer_;
 };
 
 }  // namespace derrick

@@ -20,6 +20,16 @@ void setUpServices(World& world, const ServicesSetup& setup) {
   AppServices& app = world.system<AppServices>();
   app.setOffline(setup.offline);
   app.setOpensAddresses(setup.opensAddresses);
+  if (!setup.promotionServer.empty()) {
+    if (std::string why = whyServerRefused(setup.promotionServer); why.empty()) {
+      app.setPromotionServer(setup.promotionServer);
+    } else {
+      std::string text = "promotion: not using the server that was given: " + why;
+      std::fprintf(stderr, "WARN: %s\n", text.c_str());
+      world.trace("warn", {{"text", text}});
+    }
+  }
+  world.system<Http>().setWaitPerPoll(setup.httpWaitPerPoll);
 }
 
 }  // namespace derrick

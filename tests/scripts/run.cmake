@@ -3,12 +3,19 @@
 #   # args: --host-shell fail        extra command-line options for this run
 #   # expect: "ev":"quit"            a text that the trace must contain
 #   # expect-count 3: "op":"ShowWin" a text that the trace must contain exactly that often
+#   # promo-server: good             run beside the tests' promotion server in that mode, given
+#                                    to the game as --promo-server
+#   # promo-requests: 3              ... which must then have had exactly that many requests
+# The game runs in the source folder, so paths in "# args:" are relative to it.
 file(MAKE_DIRECTORY ${OUT})
 get_filename_component(stem ${SCRIPT} NAME_WE)
 file(STRINGS ${SCRIPT} lines)
 set(args)
 set(expects)
 set(counts)
+set(server)
+set(requests)
+get_filename_component(root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 foreach(line IN LISTS lines)
   if(line MATCHES "^# args: (.*)$")
     separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
@@ -17,12 +24,21 @@ foreach(line IN LISTS lines)
     list(APPEND expects "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# expect-count ([0-9]+): (.*)$")
     list(APPEND counts "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^# promo-server: ([a-zA-Z-]+)$")
+    set(server ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# promo-requests: ([0-9]+)$")
+    set(requests --expect-requests ${CMAKE_MATCH_1})
   endif()
 endforeach()
 set(trace ${OUT}/${stem}.jsonl)
+set(launcher)
+if(server)
+  set(launcher ${PYTHON} ${root}/tests/menus/promo/promo_server.py --mode ${server} ${requests} --run --)
+endif()
 execute_process(
-  COMMAND ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${stem}.prefs
+  COMMAND ${launcher} ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${stem}.prefs
           --screenshots ${OUT}/${stem} ${args}
+  WORKING_DIRECTORY ${root}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${stem}: derrick exited with ${status}; see ${trace}")

@@ -24,7 +24,7 @@ const puppeteer = createRequire(join(root, "web/package.json"))("puppeteer-core"
 
 // A script plays this many of its frames per drawn one: the same trace, in less time.
 const kFramesPerDraw = 8;
-const kCaseTimeout = 600_000;
+const kCaseTimeout = Number(process.env.WEB_TEST_TIMEOUT_MS || 600_000);
 
 function chromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -138,7 +138,11 @@ async function play(browser, url, { viewport = { width: 1280, height: 853, devic
   page.on("pageerror", (e) => log.push("page error: " + e.message));
   await page.setViewport(viewport);
   await page.goto(url);
-  await page.waitForFunction(() => window.derrickResult, { timeout: kCaseTimeout, polling: 200 });
+  try {
+    await page.waitForFunction(() => window.derrickResult, { timeout: kCaseTimeout, polling: 200 });
+  } catch (e) {
+    return { status: `no end within ${kCaseTimeout / 1000} s`, quit: false, trace: null, log, page };
+  }
   const result = await page.evaluate(() => window.derrickResult);
   return { ...result, log, page };
 }
@@ -170,16 +174,26 @@ async function timed(fn) {
 async function playScripts(browser, site, names) {
   const port = site.port;
   // Addresses that the game opened in a new tab (the tab itself finds no host: none resolves).
+  // The tab is closed at once: a page in the background gets no frames, and the game's page
+  // must play on.
   const tabs = [];
-  const noteTab = (target) => { if (target.type() === "page") tabs.push(target.url()); };
-  browser.on("targetcreated", noteTab);
-  browser.on("targetchanged", noteTab);
+  let playing = null;
+  browser.on("targetcreated", async (target) => {
+    if (target.type() !== "page" || !playing) return;
+    const opened = await target.page();
+    if (!opened || opened === playing) return;
+    tabs.push(target.url());
+    await opened.close().catch(() => {});
+    await playing.bringToFront().catch(() => {});
+  });
   for (const name of names) {
     const run = scriptRun(name, `tests/scripts/${name}.txt`, ["--prefs", `/tmp/${name}.prefs`]);
     const promo = run.wanted.server ? await promotionServer(site, run.wanted.server) : null;
     if (promo) run.args.push("--promo-server", `http://127.0.0.1:${port}`);
     tabs.length = 0;
-    const [r, seconds] = await timed(() => play(browser, address(port, run.fetches, run.args)));
+    playing = await browser.newPage();
+    const [r, seconds] = await timed(() => play(browser, address(port, run.fetches, run.args), { page: playing }));
+    playing = null;
     const failures = [];
     if (promo) {
       const requests = await promo.stop();

@@ -228,3 +228,21 @@ TEST(App, SoundsFollowTheDataFolder) {
       << said;
   EXPECT_EQ(play("endtask", false), 0) << "the source tree's clips are the build's";
 }
+
+TEST(App, ThePromotionServerIsASchemeAndAHostFromTheCommandLineOrTheEnvironment) {
+  const char* withPath[] = {"derrick", "--headless", "--promo-server", "https://promo.example/api"};
+  EXPECT_EQ(runApp(4, withPath), 2);
+  const char* notWeb[] = {"derrick", "--headless", "--promo-server", "file:///etc/passwd"};
+  EXPECT_EQ(runApp(4, notWeb), 2);
+
+  // From the environment a bad value is only a warning: the game plays on without a server.
+  ::setenv("DERRICK_PROMO_SERVER", "https://user:secret@promo.example", 1);
+  std::string trace = temp("promo_env.jsonl");
+  EXPECT_EQ(run("wait 0.1\n", trace), 0);
+  ::unsetenv("DERRICK_PROMO_SERVER");
+  const std::string t = readFile(trace);
+  EXPECT_NE(t.find("promotion: not using the server that was given: it must not carry a user name"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("secret"), std::string::npos) << "a refused setting is never echoed";
+}

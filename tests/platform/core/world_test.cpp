@@ -242,3 +242,16 @@ TEST(MethodTable, SameNamedHelperClassesInTwoFilesKeepTheirOwnMethods) {
   EXPECT_EQ(mine.hits, 1);
   EXPECT_EQ(twinHitsInOtherFile(), 10);
 }
+
+TEST(World, EverySceneStartsOnARunningClock) {
+  World w;
+  w.setSceneBuilder([](World& world, int) { world.create("thing"); });
+  w.loadSceneNow(1);
+  w.clock().rate = 0;
+  w.loadSceneNow(2);
+  EXPECT_EQ(w.clock().rate, 1.0f);
+  w.clock().rate = 0;
+  w.requestScene(1);
+  w.endFrame();
+  EXPECT_EQ(w.clock().rate, 1.0f) << "a load at the end of a frame too";
+}

@@ -85,3 +85,47 @@ TEST(Services, SetUpFollowsTheCommandLine) {
   EXPECT_FALSE(w.system<AppServices>().internetReachable());
   EXPECT_FALSE(w.system<HostShell>().call("ShowWin"));
 }
+
+TEST(AppServices, APromotionServerIsASchemeAndAHostAndNothingMore) {
+  struct Case {
+    const char* server;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"https://promo.example", true},
+      {"http://127.0.0.1:8080", true},
+      {"HTTPS://Promo.Example/", true},
+      {"http://[::1]:9000", true},
+      {"http://[::1]", true},
+      {"https://promo.example/api", false},
+      {"https://promo.example?id=7", false},
+      {"https://promo.example#x", false},
+      {"https://kid:pw@promo.example", false},
+      {"https://promo.example:", false},
+      {"https://promo.example:80a", false},
+      {"https://promo.example:123456", false},
+      {"http://[::1", false},
+      {"ftp://promo.example", false},
+      {"market://details?id=x", false},
+      {"promo.example", false},
+      {"https://", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(whyServerRefused(c.server).empty(), c.accepted) << c.server;
+}
+
+TEST(Services, SetUpTakesAGoodPromotionServerAndWarnsOfABadOne) {
+  const std::filesystem::path prefs = std::filesystem::temp_directory_path() / "derrick-services-promo.json";
+  World w;
+  setUpServices(w, {.prefsFile = prefs, .promotionServer = "https://promo.example/"});
+  EXPECT_EQ(w.system<AppServices>().promotionServer(), "https://promo.example") << "without the trailing '/'";
+
+  World other;
+  Recorder r;
+  other.setTraceSink(&r);
+  setUpServices(other, {.prefsFile = prefs, .promotionServer = "javascript:alert(1)"});
+  EXPECT_EQ(other.system<AppServices>().promotionServer(), "");
+  ASSERT_FALSE(r.events.empty());
+  EXPECT_NE(r.events.back().find("promotion: not using the server"), std::string::npos) << r.events.back();
+  other.setTraceSink(nullptr);
+}

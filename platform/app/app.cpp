@@ -64,8 +64,8 @@ App::App(const Options& options) : s_(std::make_unique<State>(options)) {
                         .hostShellFails = o.hostShellFails,
                         .opensAddresses = !o.headless,
                         .promotionServer = !o.promoServer.empty() ? o.promoServer
-                                           : promoFromEnvironment       ? promoFromEnvironment
-                                                                        : "",
+                                           : promoFromEnvironment ? promoFromEnvironment
+                                                                  : "",
                         // Headless frames are not paced by a display: they wait for the network.
                         .httpWaitPerPoll = o.headless ? o.dt : 0.0});
 

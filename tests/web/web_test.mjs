@@ -326,9 +326,10 @@ function downloadSize() {
   return { raw, gzipped, each };
 }
 
-// Milliseconds from navigation to the game's first frame on the canvas (median of three).
+// Milliseconds from navigation to the game's first frame on the canvas, and to the last sound
+// landing after it (medians of three).
 async function firstFrame(browser, port, throttle) {
-  const times = [];
+  const times = [], sounds = [];
   for (let i = 0; i < 3; ++i) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 853, deviceScaleFactor: 1 });
@@ -343,10 +344,14 @@ async function firstFrame(browser, port, throttle) {
     await page.waitForFunction(() => performance.getEntriesByName("derrick-first-frame").length > 0,
                                { timeout: 120_000, polling: 20 });
     times.push(await page.evaluate(() => performance.getEntriesByName("derrick-first-frame")[0].startTime));
+    // The sounds package writes its files in one go once it has arrived.
+    await page.waitForFunction(() => Module.FS.analyzePath("/data/assets/sounds/water.wav").exists,
+                               { timeout: 120_000, polling: 20 });
+    sounds.push(await page.evaluate(() => performance.now()));
     await page.close();
   }
-  times.sort((a, b) => a - b);
-  return Math.round(times[1]);
+  const median = (list) => Math.round(list.sort((a, b) => a - b)[1]);
+  return { firstFrame: median(times), soundsLanded: median(sounds) };
 }
 
 // Frames per second of the game on its own pace in a scene (one game frame per page frame).
@@ -403,8 +408,9 @@ async function main() {
       console.log(`download: ${(d.raw / 1e6).toFixed(2)} MB raw, ${(d.gzipped / 1e6).toFixed(2)} MB gzipped`);
       for (const [f, s] of Object.entries(d.each))
         console.log(`  ${f}: ${(s.raw / 1e3).toFixed(0)} kB raw, ${(s.gzipped / 1e3).toFixed(0)} kB gzipped`);
-      console.log(`first frame: ${figures.firstFrameMs.localhost} ms on localhost, ` +
-                  `${figures.firstFrameMs.at20MbitAnd40ms} ms at 20 Mbit/s and 40 ms`);
+      const [local, slow] = [figures.firstFrameMs.localhost, figures.firstFrameMs.at20MbitAnd40ms];
+      console.log(`first frame: ${local.firstFrame} ms on localhost, ${slow.firstFrame} ms at 20 Mbit/s and 40 ms ` +
+                  `(the sounds all there at ${local.soundsLanded} and ${slow.soundsLanded} ms)`);
       console.log(`frames per second: ${JSON.stringify(figures.framesPerSecond)} (${figures.chromium}, software WebGL)`);
     }
   } finally {

@@ -1,9 +1,10 @@
 #pragma once
 // ParticleEmitter: bursts and streams of small sprites (stars, confetti, dust, oil, steam).
 // The emitter simulates its particles on the game clock; platform/render draws what
-// particles() returns, each as a square of `size` scene units turned by `rotation` and tinted
-// by `color`, with the picture imageOf(particle) (the emitter's `image` unless the emitter
-// has more pictures to pick from), under the emitter's `sortingOrder`.
+// particles() returns, each as the picture imageOf(particle) (the emitter's `image` unless the
+// emitter has more pictures to pick from) in its own aspect with its longer side `size` scene
+// units (a square without a picture), turned by `rotation` and tinted by `color`, under the
+// emitter's `sortingOrder`.
 //
 // In a scene file:
 //   { "type": "ParticleEmitter", "preset": "hit", "burst": 40 }

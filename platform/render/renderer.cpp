@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -42,14 +43,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxSide = 4096;         // the largest raster of one picture, in pixels
-constexpr std::size_t kMaxBaked = 512; // baked looks kept at most (software only)
+constexpr int kMaxSide = 4096;  // the largest texture of one piece of a picture, in pixels
+constexpr long kMaxPixels = long(kMaxSide) * kMaxSide;  // the most pixels of one picture's raster
+constexpr float kRasterMargin = 0.05f;       // a raster runs this far past the picture's exact size
+constexpr float kEdgeBias = 0.005f;          // screen edges round outwards by this much (see lowEdge)
+constexpr int kMaxParticleSide = 512;        // particles are rasterised at most this long
+constexpr std::size_t kMaxBaked = 512;       // baked looks kept at most (software only)
 constexpr std::size_t kMaxSparkLooks = 256;  // baked spark looks kept at most (software only)
-constexpr float kRedoAbove = 1.25f;    // pixels per unit grown by this much: rasterise again
-constexpr float kRedoBelow = 0.8f;     // ... or shrunk by this much
-constexpr long kMaxCells = 1 << 16;    // quads one tiled sprite may need
-constexpr std::size_t kMaxTexts = 96;  // cached text images before the cache starts afresh
-constexpr std::size_t kMaxShown = 8;   // pictures from memory kept as textures before starting afresh
+constexpr float kRedoAbove = 1.25f;          // pixels per unit grown by this much: rasterise again
+constexpr float kRedoBelow = 0.8f;           // ... or shrunk by this much
+constexpr long kMaxCells = 1 << 16;          // quads one tiled sprite may need
+constexpr std::size_t kMaxTexts = 96;        // cached text images before the cache starts afresh
+constexpr std::size_t kMaxShown = 8;         // pictures from memory kept as textures before starting afresh
 
 // Counts scene ends, so the renderer drops the scene's rasters before the next one draws.
 class SceneEnds : public System {
@@ -82,21 +87,48 @@ struct View {
   }
 };
 
-// A texture and the part of it that holds the picture: whole pixels from its top left corner.
+// Screen edges of a box in whole pixels. A left or top edge rounds down at a half and a right or
+// bottom edge up, so boxes that share an edge (tiles, pieces) overlap there, never leave a gap.
+int lowEdge(float x) { return static_cast<int>(std::floor(x + 0.5f - kEdgeBias)); }
+int highEdge(float x) { return static_cast<int>(std::floor(x + 0.5f + kEdgeBias)); }
+SDL_Rect edges(SDL_FPoint a, SDL_FPoint b) {
+  const int x0 = lowEdge(std::min(a.x, b.x)), y0 = lowEdge(std::min(a.y, b.y));
+  return {x0, y0, highEdge(std::max(a.x, b.x)) - x0, highEdge(std::max(a.y, b.y)) - y0};
+}
+
+// A texture that holds a picture, or a piece of one, filling it to its edges.
 struct Sheet {
   SDL_Texture* texture = nullptr;
-  int width = 0, height = 0;  // pixels of the picture
-  float uMax = 1, vMax = 1;   // the same, as texture coordinates
+  int width = 0, height = 0;
   [[nodiscard]] SDL_Rect all() const { return {0, 0, width, height}; }
 };
 
-struct SvgPicture {
-  std::string svg;  // the file's text, kept for rasterising again at another size
-  Vec2 natural{};   // SVG pixels
+// One texture of a raster, holding the part [u0, u1] × [v0, v1] of the picture (u right, v up).
+struct Piece {
   Sheet sheet;
-  SDL_Surface* pixels = nullptr;  // software only: the raster in ARGB8888, for baked copies
-  float ppu = 0;        // pixels per unit it was rasterised for
+  SDL_Surface* pixels = nullptr;  // software only: the piece in ARGB8888, for baked copies
+  float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   bool opaque = false;  // no pixel lets the background through: drawn without blending
+};
+
+// A picture drawn at one size. Wider or taller than a texture may be, it goes in pieces.
+struct Raster {
+  std::vector<Piece> pieces;
+  float ppu = 0;  // sprites: pixels per unit it was made for
+  void clear() {
+    for (Piece& piece : pieces) {
+      if (piece.sheet.texture) SDL_DestroyTexture(piece.sheet.texture);
+      if (piece.pixels) SDL_FreeSurface(piece.pixels);
+    }
+    pieces.clear();
+  }
+};
+
+struct SvgPicture {
+  std::string svg;                  // the file's text, kept for rasterising again at another size
+  Vec2 natural{};                   // SVG pixels
+  Raster sprite;                    // at the view's pixels per unit
+  std::map<int, Raster> particles;  // by the pixels of the longer side
   bool failed = false;
 };
 
@@ -170,9 +202,10 @@ struct Renderer::State {
   World& world;
   SDL_Renderer* sdl;
   TTF_Font* font = nullptr;
-  float fontHeightAt100 = 100;   // line height of the font at 100 points
-  bool software = false;         // SDL's software renderer, with its quirk (see quad())
-  std::vector<std::uint32_t> sparkOrder;  // particles by tint, reused frame to frame
+  float fontHeightAt100 = 100;              // line height of the font at 100 points
+  bool software = false;                    // SDL's software renderer, with its quirk (see quad())
+  std::vector<std::uint32_t> sparkOrder;    // particles by tint, reused frame to frame
+  std::vector<SDL_Texture*> tintedScratch;  // textures a particle tint was set on, reused
   // Software only: pictures with their on-screen size, mirroring and tint baked in, so they go
   // as plain copies. One is made when the same look is asked for in two frames running.
   // Upright looks are kept by size, mirroring and tint; turned ones also by where they stand
@@ -213,6 +246,7 @@ struct Renderer::State {
   std::vector<TextImage> texts;
   std::uint64_t sceneEnds = 0;
   int rasterisations = 0;
+  int pieceSide = kMaxSide;  // the largest texture side, as the target allows
 
   // Reused every frame.
   std::vector<Item> items;
@@ -231,8 +265,8 @@ struct Renderer::State {
   void clearScene() {
     clearBaked();
     for (auto& [path, p] : pictures) {
-      if (p.sheet.texture) SDL_DestroyTexture(p.sheet.texture);
-      if (p.pixels) SDL_FreeSurface(p.pixels);
+      p.sprite.clear();
+      for (auto& [side, r] : p.particles) r.clear();
     }
     pictures.clear();
     clearShown();
@@ -253,9 +287,10 @@ struct Renderer::State {
       cache->clear();
     }
   }
-  SDL_Texture* bakedSpark(const SDL_Surface* source, const Sheet& sheet, int width, int height, SDL_Color color);
-  SDL_Texture* bake(const SDL_Surface* source, const Sheet& sheet, int width, int height, bool flipX, bool flipY,
-                    SDL_Color color);
+  SDL_Texture* bakedSpark(const SDL_Surface* source, const Sheet& sheet, int width, int height,
+                          SDL_Color color);
+  SDL_Texture* bake(const SDL_Surface* source, const Sheet& sheet, int width, int height, bool flipX,
+                    bool flipY, SDL_Color color);
   SDL_Texture* bakedCopy(const SDL_Surface* source, const Sheet& sheet, int width, int height, bool flipX,
                          bool flipY, SDL_Color color);
   const Baked* bakedTurn(const SDL_Surface* source, const Sheet& sheet, const ScreenMap& m, const Patch& p,
@@ -266,15 +301,17 @@ struct Renderer::State {
     texts.clear();
   }
 
-  [[nodiscard]] std::string scene() const { return "scene " + std::to_string(world.sceneIndex()); }
+  [[nodiscard]] std::string scene() const { return world.sceneName(); }
 
   SvgPicture& picture(const std::string& path);
   bool raster(SvgPicture& p, const std::string& path);
+  const Raster* particleRaster(SvgPicture& p, const std::string& path, int side);
+  bool rasterise(SvgPicture& p, const std::string& path, int width, int height, Raster& out);
   TextImage* textImage(const Text& t, int pixels);
   Shown* texture(const std::shared_ptr<const Picture>& picture);
 
   void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
-             const Sheet& sheet);
+             const Raster& raster);
   void quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
             bool turnedQuarter);
   void flush(SDL_Texture* texture);
@@ -305,7 +342,11 @@ Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<Sta
   s_->fontHeightAt100 = static_cast<float>(std::max(1, TTF_FontHeight(s_->font)));
   s_->sceneEnds = world.system<SceneEnds>().count;
   SDL_RendererInfo info{};
-  s_->software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (SDL_GetRendererInfo(target, &info) == 0) {
+    s_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    for (int most : {info.max_texture_width, info.max_texture_height})
+      if (most > 0) s_->pieceSide = std::min(s_->pieceSide, most);
+  }
 }
 
 Renderer::~Renderer() {
@@ -343,41 +384,76 @@ SvgPicture& Renderer::State::picture(const std::string& path) {
 
 bool Renderer::State::raster(SvgPicture& p, const std::string& path) {
   if (p.failed) return false;
-  if (p.sheet.texture && ppu <= p.ppu * kRedoAbove && ppu >= p.ppu * kRedoBelow) return true;
-  float w = p.natural.x * ppu / 100.0f, h = p.natural.y * ppu / 100.0f;
-  if (float biggest = std::max(w, h); biggest > kMaxSide) w *= kMaxSide / biggest, h *= kMaxSide / biggest;
-  SDL_Surface* surface = rasteriseSvg(p.svg, std::max(1, static_cast<int>(std::lround(w))),
-                                      std::max(1, static_cast<int>(std::lround(h))));
-  if (!surface) {
-    p.failed = true;
-    world.dataFault("render: " + scene() + ": picture '" + path + "': not an SVG picture (" + IMG_GetError() +
-                    ")");
-    return false;
+  Raster& r = p.sprite;
+  if (!r.pieces.empty() && ppu <= r.ppu * kRedoAbove && ppu >= r.ppu * kRedoBelow) return true;
+  // A little past the exact size, so a sprite at this scale covers at most the raster's pixels
+  // and goes as a plain copy wherever its edges round to.
+  double w = std::ceil(p.natural.x * ppu / 100.0f + kRasterMargin),
+         h = std::ceil(p.natural.y * ppu / 100.0f + kRasterMargin);
+  if (const double pixels = w * h; pixels > static_cast<double>(kMaxPixels)) {
+    const double shrink = std::sqrt(static_cast<double>(kMaxPixels) / pixels);
+    w = std::floor(w * shrink), h = std::floor(h * shrink);
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
-  // SDL_image keeps the picture's aspect, so along one side it may end inside a pixel; that
-  // half-covered edge would show as seams between tiles, so only whole pixels are used.
-  const float scale =
-      std::min(static_cast<float>(surface->w) / p.natural.x, static_cast<float>(surface->h) / p.natural.y);
-  const int width = std::clamp(static_cast<int>(std::floor(p.natural.x * scale + 0.05f)), 1, surface->w);
-  const int height = std::clamp(static_cast<int>(std::floor(p.natural.y * scale + 0.05f)), 1, surface->h);
-  p.opaque = everyPixelOpaque(surface, width, height);
-  if (p.pixels) SDL_FreeSurface(p.pixels);
-  p.pixels = software ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  Raster made;
+  if (!rasterise(p, path, static_cast<int>(std::max(1.0, w)), static_cast<int>(std::max(1.0, h)), made))
+    return false;
   clearBaked();  // they point at the old raster
-  const Sheet sheet{texture, width, height, static_cast<float>(width) / static_cast<float>(surface->w),
-                    static_cast<float>(height) / static_cast<float>(surface->h)};
-  SDL_FreeSurface(surface);
-  if (!texture) {
-    p.failed = true;
-    world.dataFault("render: " + scene() + ": picture '" + path + "': no texture (" + SDL_GetError() + ")");
-    return false;
+  r.clear();
+  r = std::move(made);
+  r.ppu = ppu;
+  return true;
+}
+
+const Raster* Renderer::State::particleRaster(SvgPicture& p, const std::string& path, int side) {
+  if (p.failed) return nullptr;
+  if (auto it = p.particles.find(side); it != p.particles.end()) return &it->second;
+  const float scale = static_cast<float>(side) / std::max(p.natural.x, p.natural.y);
+  Raster& r = p.particles[side];
+  if (!rasterise(p, path, std::max(1, static_cast<int>(std::lround(p.natural.x * scale))),
+                 std::max(1, static_cast<int>(std::lround(p.natural.y * scale))), r))
+    return nullptr;
+  return &r;
+}
+
+// The picture stretched over width × height pixels, in pieces of at most pieceSide a side.
+bool Renderer::State::rasterise(SvgPicture& p, const std::string& path, int width, int height, Raster& out) {
+  const int columns = (width + pieceSide - 1) / pieceSide, rows = (height + pieceSide - 1) / pieceSide;
+  auto cut = [](int k, int of, int total) { return static_cast<int>(static_cast<long>(k) * total / of); };
+  for (int j = 0; j < rows; ++j) {
+    for (int i = 0; i < columns; ++i) {
+      const int x0 = cut(i, columns, width), x1 = cut(i + 1, columns, width);
+      const int y0 = cut(j, rows, height), y1 = cut(j + 1, rows, height);
+      const SvgPart part{static_cast<float>(x0) / static_cast<float>(width),
+                         static_cast<float>(y0) / static_cast<float>(height),
+                         static_cast<float>(x1) / static_cast<float>(width),
+                         static_cast<float>(y1) / static_cast<float>(height)};
+      SDL_Surface* surface = rasteriseSvg(p.svg, p.natural, part, x1 - x0, y1 - y0);
+      if (!surface) {
+        out.clear();
+        p.failed = true;
+        world.dataFault("render: " + scene() + ": picture '" + path + "': not an SVG picture (" +
+                        IMG_GetError() + ")");
+        return false;
+      }
+      Piece piece;
+      piece.sheet = {SDL_CreateTextureFromSurface(sdl, surface), surface->w, surface->h};
+      piece.u0 = part.left, piece.u1 = part.right, piece.v0 = 1 - part.bottom, piece.v1 = 1 - part.top;
+      piece.opaque = everyPixelOpaque(surface, surface->w, surface->h);
+      piece.pixels = software ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+      SDL_FreeSurface(surface);
+      const bool made = piece.sheet.texture != nullptr;
+      out.pieces.push_back(piece);
+      if (!made) {
+        out.clear();
+        p.failed = true;
+        world.dataFault("render: " + scene() + ": picture '" + path + "': no texture (" + SDL_GetError() +
+                        ")");
+        return false;
+      }
+      SDL_SetTextureBlendMode(piece.sheet.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(piece.sheet.texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  if (p.sheet.texture) SDL_DestroyTexture(p.sheet.texture);
-  p.sheet = sheet;
-  p.ppu = ppu;
   ++rasterisations;
   return true;
 }
@@ -428,7 +504,7 @@ Shown* Renderer::State::texture(const std::shared_ptr<const Picture>& picture) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint8_t*>(p.rgba.data()), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface) {
-    m.sheet = {SDL_CreateTextureFromSurface(sdl, surface), p.width, p.height, 1, 1};
+    m.sheet = {SDL_CreateTextureFromSurface(sdl, surface), p.width, p.height};
     m.opaque = everyPixelOpaque(surface, p.width, p.height);
     m.pixels = software ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_FreeSurface(surface);
@@ -449,12 +525,10 @@ Shown* Renderer::State::texture(const std::shared_ptr<const Picture>& picture) {
 
 // ---- quads ----------------------------------------------------------------------------------
 
-// Emits the patch as one quad per whole picture repeat it touches, since SDL's geometry
-// clamps texture coordinates instead of wrapping them.
+// Emits the patch as one quad per whole picture repeat and raster piece it touches, since SDL's
+// geometry clamps texture coordinates instead of wrapping them.
 void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
-                            const Sheet& sheet) {
-  SDL_Texture* texture = sheet.texture;
-  const float width = static_cast<float>(sheet.width), height = static_cast<float>(sheet.height);
+                            const Raster& raster) {
   const double fu = std::floor(p.u0), fv = std::floor(p.v0);
   const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
   if (nu <= 0 || nv <= 0) return;
@@ -468,45 +542,51 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
   // Upright, each repeat is a copy of part of the picture between whole pixels, so repeats
   // meet without a seam (and SDL's software renderer blits instead of filling triangles).
   const bool upright = std::fabs(m.b) < 1e-3f && std::fabs(m.d) < 1e-3f && m.a > 0 && m.e < 0;
-  if (upright) {
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-  }
-  for (long j = 0; j < nv; ++j) {
-    const float cell = static_cast<float>(fv + static_cast<double>(j));
-    const float va = std::max(p.v0, cell), vb = std::min(p.v1, cell + 1);
-    if (vb <= va) continue;
-    const float ya = p.y0 + (va - p.v0) * dydv, yb = p.y0 + (vb - p.v0) * dydv;
-    const float ta = 1 - (va - cell), tb = 1 - (vb - cell);  // texture rows run downwards
-    for (long i = 0; i < nu; ++i) {
-      const float cellU = static_cast<float>(fu + static_cast<double>(i));
-      const float ua = std::max(p.u0, cellU), ub = std::min(p.u1, cellU + 1);
-      if (ub <= ua) continue;
-      const float xa = p.x0 + (ua - p.u0) * dxdu, xb = p.x0 + (ub - p.u0) * dxdu;
-      const float sa = ua - cellU, sb = ub - cellU;
-      if (upright) {
-        const SDL_FPoint low = m.apply(xa, ya), high = m.apply(xb, yb);  // bottom left, top right
-        const int dx0 = static_cast<int>(std::lround(low.x)), dx1 = static_cast<int>(std::lround(high.x));
-        const int dy0 = static_cast<int>(std::lround(high.y)), dy1 = static_cast<int>(std::lround(low.y));
-        const int sx0 = static_cast<int>(std::lround(sa * width)),
-                  sx1 = static_cast<int>(std::lround(sb * width));
-        const int sy0 = static_cast<int>(std::lround(tb * height)),
-                  sy1 = static_cast<int>(std::lround(ta * height));
-        if (dx1 <= dx0 || dy1 <= dy0 || sx1 <= sx0 || sy1 <= sy0) continue;
-        const SDL_Rect from{sx0, sy0, sx1 - sx0, sy1 - sy0}, to{dx0, dy0, dx1 - dx0, dy1 - dy0};
-        SDL_RenderCopy(sdl, texture, &from, &to);
-        continue;
-      }
-      const float ua0 = sa * sheet.uMax, ub0 = sb * sheet.uMax, va0 = ta * sheet.vMax, vb0 = tb * sheet.vMax;
-      quad({m.apply(xa, ya), color, {ua0, va0}}, {m.apply(xb, ya), color, {ub0, va0}},
-           {m.apply(xb, yb), color, {ub0, vb0}}, {m.apply(xa, yb), color, {ua0, vb0}}, turnedQuarter);
+  for (const Piece& piece : raster.pieces) {
+    SDL_Texture* texture = piece.sheet.texture;
+    const float width = static_cast<float>(piece.sheet.width),
+                height = static_cast<float>(piece.sheet.height);
+    const float pw = piece.u1 - piece.u0, ph = piece.v1 - piece.v0;
+    if (upright) {
+      SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+      SDL_SetTextureAlphaMod(texture, color.a);
     }
+    for (long j = 0; j < nv; ++j) {
+      const float cell = static_cast<float>(fv + static_cast<double>(j));
+      const float va = std::max({p.v0, cell, cell + piece.v0}),
+                  vb = std::min({p.v1, cell + 1, cell + piece.v1});
+      if (vb <= va) continue;
+      const float ya = p.y0 + (va - p.v0) * dydv, yb = p.y0 + (vb - p.v0) * dydv;
+      // Rows of the piece's texture run downwards from its top.
+      const float ta = (piece.v1 - (va - cell)) / ph, tb = (piece.v1 - (vb - cell)) / ph;
+      for (long i = 0; i < nu; ++i) {
+        const float cellU = static_cast<float>(fu + static_cast<double>(i));
+        const float ua = std::max({p.u0, cellU, cellU + piece.u0}),
+                    ub = std::min({p.u1, cellU + 1, cellU + piece.u1});
+        if (ub <= ua) continue;
+        const float xa = p.x0 + (ua - p.u0) * dxdu, xb = p.x0 + (ub - p.u0) * dxdu;
+        const float sa = (ua - cellU - piece.u0) / pw, sb = (ub - cellU - piece.u0) / pw;
+        if (upright) {
+          const SDL_Rect to = edges(m.apply(xa, ya), m.apply(xb, yb));
+          const int sx0 = static_cast<int>(std::lround(sa * width)),
+                    sx1 = static_cast<int>(std::lround(sb * width));
+          const int sy0 = static_cast<int>(std::lround(tb * height)),
+                    sy1 = static_cast<int>(std::lround(ta * height));
+          if (to.w < 1 || to.h < 1 || sx1 <= sx0 || sy1 <= sy0) continue;
+          const SDL_Rect from{sx0, sy0, sx1 - sx0, sy1 - sy0};
+          SDL_RenderCopy(sdl, texture, &from, &to);
+          continue;
+        }
+        quad({m.apply(xa, ya), color, {sa, ta}}, {m.apply(xb, ya), color, {sb, ta}},
+             {m.apply(xb, yb), color, {sb, tb}}, {m.apply(xa, yb), color, {sa, tb}}, turnedQuarter);
+      }
+    }
+    if (upright) {
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+    }
+    flush(texture);
   }
-  if (upright) {
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-  }
-  flush(texture);
 }
 
 // Corners in order round the quad. SDL's software renderer draws two triangles that make an
@@ -567,10 +647,21 @@ void Renderer::State::drawSprite(const Sprite& s) {
   p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
   const ScreenMap m = view.map(s.object().worldTransform());
   const SDL_Color color = sdlColor(s.color);
-  SDL_SetTextureBlendMode(pic.sheet.texture,
-                          pic.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1 && copyWhole(m, p, pic.sheet, color, pic.pixels)) return;
-  patch(m, p, color, s.object(), pic.sheet);
+  for (const Piece& piece : pic.sprite.pieces)
+    SDL_SetTextureBlendMode(piece.sheet.texture,
+                            piece.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1) {
+    // Each piece as a whole picture of its own; they meet as tiles do.
+    bool copied = true;
+    for (const Piece& piece : pic.sprite.pieces) {
+      Patch part = p;  // the piece's share of the sprite's rectangle
+      part.x0 = p.x0 + (p.x1 - p.x0) * piece.u0, part.x1 = p.x0 + (p.x1 - p.x0) * piece.u1;
+      part.y0 = p.y0 + (p.y1 - p.y0) * piece.v0, part.y1 = p.y0 + (p.y1 - p.y0) * piece.v1;
+      if (!(copied = copyWhole(m, part, piece.sheet, color, piece.pixels))) break;  // skewed: only the first
+    }
+    if (copied) return;
+  }
+  patch(m, p, color, s.object(), pic.sprite);
 }
 
 void Renderer::State::drawImage(const Image& image) {
@@ -589,62 +680,71 @@ void Renderer::State::drawImage(const Image& image) {
   SDL_SetTextureBlendMode(m->sheet.texture,
                           m->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (copyWhole(map, p, m->sheet, color, m->pixels)) return;
-  patch(map, p, color, image.object(), m->sheet);
+  Raster whole;  // borrows the picture's texture
+  whole.pieces.push_back({m->sheet});
+  patch(map, p, color, image.object(), whole);
 }
 
 // A whole picture whose transform has no skew is one copy, turned and mirrored by SDL: in its
-// software renderer many times faster than the same two triangles, and pixel for pixel when
-// it stands upright at the size it was rasterised (most sprites, at scale 1).
+// software renderer many times faster than the same two triangles. Upright, its edges are whole
+// pixels (see lowEdge), and at the size it was rasterised it goes pixel for pixel (most
+// sprites, at scale 1), losing at most the raster's last row or column.
 bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color,
                                 const SDL_Surface* source) {
   SDL_Texture* texture = sheet.texture;
-  const int width = sheet.width, height = sheet.height;
-  const SDL_Rect from = sheet.all();
   const float lenX = std::hypot(m.a, m.d), lenY = std::hypot(m.b, m.e);
   if (!(lenX > 0 && lenY > 0) || std::fabs(m.a * m.b + m.d * m.e) > 1e-4f * lenX * lenY)
     return false;  // skewed
-  const float w = lenX * (p.x1 - p.x0), h = lenY * (p.y1 - p.y0);
-  const SDL_FPoint centre = m.apply((p.x0 + p.x1) / 2, (p.y0 + p.y1) / 2);
-  // SDL's software renderer scales, mirrors and tints a copy slowly; a look that holds still is
-  // baked once and then goes as a plain copy.
-  const bool axisAligned = std::fabs(m.d) <= 1e-4f * lenX && std::fabs(m.b) <= 1e-4f * lenY;
-  const bool plainLook = m.a > 0 && m.e < 0 && std::fabs(w - static_cast<float>(width)) <= 1 &&
-                         std::fabs(h - static_cast<float>(height)) <= 1 && color.r == 255 && color.g == 255 &&
-                         color.b == 255 && color.a == 255;
-  if (software && source && axisAligned && !plainLook) {
-    const int bw = std::max(1, static_cast<int>(std::lround(w))), bh = std::max(1, static_cast<int>(std::lround(h)));
-    if (SDL_Texture* b = bakedCopy(source, sheet, bw, bh, m.a < 0, m.e > 0, color)) {
-      const SDL_Rect to{static_cast<int>(std::lround(centre.x - static_cast<float>(bw) / 2)),
-                        static_cast<int>(std::lround(centre.y - static_cast<float>(bh) / 2)), bw, bh};
-      SDL_RenderCopy(sdl, b, nullptr, &to);
-      return true;
+  const bool plainColour = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+  auto tinted = [&](auto&& draw) {
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    draw();
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  };
+  if (std::fabs(m.d) <= 1e-4f * lenX && std::fabs(m.b) <= 1e-4f * lenY) {  // upright, maybe mirrored
+    const SDL_Rect to = edges(m.apply(p.x0, p.y0), m.apply(p.x1, p.y1));
+    if (to.w < 1 || to.h < 1) return true;
+    const bool flipX = m.a < 0;  // the object's x runs leftwards on screen
+    const bool flipY = m.e > 0;  // its y runs downwards
+    const bool fits = !flipX && !flipY && to.w <= sheet.width && to.w >= sheet.width - 1 &&
+                      to.h <= sheet.height && to.h >= sheet.height - 1;
+    const SDL_Rect from = fits ? SDL_Rect{0, 0, to.w, to.h} : sheet.all();
+    // SDL's software renderer scales, mirrors and tints a copy slowly; a look that holds still
+    // is baked once and then goes as a plain copy.
+    if (software && source && !(fits && plainColour)) {
+      Sheet shown = sheet;
+      shown.width = from.w, shown.height = from.h;
+      if (SDL_Texture* b = bakedCopy(source, shown, to.w, to.h, flipX, flipY, color)) {
+        SDL_RenderCopy(sdl, b, nullptr, &to);
+        return true;
+      }
     }
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    tinted([&] {
+      if (flip == 0) SDL_RenderCopy(sdl, texture, &from, &to);
+      else SDL_RenderCopyEx(sdl, texture, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    });
+    return true;
   }
-  if (software && source && !axisAligned) {
+  if (software && source) {
     if (const Baked* b = bakedTurn(source, sheet, m, p, color)) {
       SDL_RenderCopy(sdl, b->texture, nullptr, &b->to);
       return true;
     }
   }
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
-  const bool upright = std::fabs(m.d) <= 1e-4f * lenX && m.a > 0 && m.e < 0;
-  if (upright && std::fabs(w - static_cast<float>(width)) <= 1 &&
-      std::fabs(h - static_cast<float>(height)) <= 1) {
-    const SDL_Rect to{static_cast<int>(std::lround(centre.x - static_cast<float>(width) / 2)),
-                      static_cast<int>(std::lround(centre.y - static_cast<float>(height) / 2)), width,
-                      height};
-    SDL_RenderCopy(sdl, texture, &from, &to);
-  } else {
-    // The picture's x axis points along the image of the object's x; the picture's top is the
-    // object's +y, so a transform that keeps screen orientation needs the picture flipped.
-    const SDL_FRect to{centre.x - w / 2, centre.y - h / 2, w, h};
-    const double angle = std::atan2(m.d, m.a) / kDegToRad;
-    const bool mirrored = m.a * m.e - m.b * m.d > 0;
+  // The picture's x axis points along the image of the object's x; the picture's top is the
+  // object's +y, so a transform that keeps screen orientation needs the picture flipped.
+  const float w = lenX * (p.x1 - p.x0), h = lenY * (p.y1 - p.y0);
+  const SDL_FPoint centre = m.apply((p.x0 + p.x1) / 2, (p.y0 + p.y1) / 2);
+  const SDL_FRect to{centre.x - w / 2, centre.y - h / 2, w, h};
+  const SDL_Rect from = sheet.all();
+  const double angle = std::atan2(m.d, m.a) / kDegToRad;
+  const bool mirrored = m.a * m.e - m.b * m.d > 0;
+  tinted([&] {
     SDL_RenderCopyExF(sdl, texture, &from, &to, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-  }
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
+  });
   return true;
 }
 
@@ -653,8 +753,8 @@ std::uint32_t packColor(SDL_Color c) {
   return std::uint32_t(c.r) << 24 | std::uint32_t(c.g) << 16 | std::uint32_t(c.b) << 8 | c.a;
 }
 Uint32 tint(Uint32 px, SDL_Color c) {
-  const Uint32 a = (px >> 24) * c.a / 255, r = ((px >> 16) & 255) * c.r / 255, g = ((px >> 8) & 255) * c.g / 255,
-               b = (px & 255) * c.b / 255;
+  const Uint32 a = (px >> 24) * c.a / 255, r = ((px >> 16) & 255) * c.r / 255,
+               g = ((px >> 8) & 255) * c.g / 255, b = (px & 255) * c.b / 255;
   return a << 24 | r << 16 | g << 8 | b;
 }
 }  // namespace
@@ -674,11 +774,13 @@ Renderer::State::Baked* Renderer::State::steadyBake(const BakeKey& key) {
 }
 
 const Renderer::State::Baked* Renderer::State::bakedTurn(const SDL_Surface* source, const Sheet& sheet,
-                                                         const ScreenMap& m, const Patch& p, SDL_Color color) {
+                                                         const ScreenMap& m, const Patch& p,
+                                                         SDL_Color color) {
   const BakeKey key{source, 0, 0, false, false, packColor(color), {m.a, m.b, m.c, m.d, m.e, m.f}};
   Baked* b = steadyBake(key);
   if (!b || b->texture) return b;
-  const SDL_FPoint corners[] = {m.apply(p.x0, p.y0), m.apply(p.x1, p.y0), m.apply(p.x0, p.y1), m.apply(p.x1, p.y1)};
+  const SDL_FPoint corners[] = {m.apply(p.x0, p.y0), m.apply(p.x1, p.y0), m.apply(p.x0, p.y1),
+                                m.apply(p.x1, p.y1)};
   float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
   for (const SDL_FPoint& q : corners) {
     minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
@@ -687,7 +789,8 @@ const Renderer::State::Baked* Renderer::State::bakedTurn(const SDL_Surface* sour
   const int ox = static_cast<int>(std::floor(minX)), oy = static_cast<int>(std::floor(minY));
   const int width = static_cast<int>(std::ceil(maxX)) - ox, height = static_cast<int>(std::ceil(maxY)) - oy;
   const float det = m.a * m.e - m.b * m.d;
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || std::fabs(det) < 1e-9f) return nullptr;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || std::fabs(det) < 1e-9f)
+    return nullptr;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   const auto* in = static_cast<const Uint8*>(source->pixels);
@@ -737,20 +840,22 @@ SDL_Texture* Renderer::State::bakedCopy(const SDL_Surface* source, const Sheet& 
   return b->texture;
 }
 
-SDL_Texture* Renderer::State::bake(const SDL_Surface* source, const Sheet& sheet, int width, int height, bool flipX,
-                                   bool flipY, SDL_Color color) {
+SDL_Texture* Renderer::State::bake(const SDL_Surface* source, const Sheet& sheet, int width, int height,
+                                   bool flipX, bool flipY, SDL_Color color) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   // Nearest sampling, as the software renderer scales; the tint multiplies every channel.
   const auto* in = static_cast<const Uint8*>(source->pixels);
   auto* dst = static_cast<Uint8*>(out->pixels);
   for (int y = 0; y < height; ++y) {
-    int sy = std::min(sheet.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) * sheet.height / height));
+    int sy =
+        std::min(sheet.height - 1, static_cast<int>((static_cast<float>(y) + 0.5f) * sheet.height / height));
     if (flipY) sy = sheet.height - 1 - sy;
     const auto* row = reinterpret_cast<const Uint32*>(in + sy * source->pitch);
     auto* to = reinterpret_cast<Uint32*>(dst + y * out->pitch);
     for (int x = 0; x < width; ++x) {
-      int sx = std::min(sheet.width - 1, static_cast<int>((static_cast<float>(x) + 0.5f) * sheet.width / width));
+      int sx =
+          std::min(sheet.width - 1, static_cast<int>((static_cast<float>(x) + 0.5f) * sheet.width / width));
       if (flipX) sx = sheet.width - 1 - sx;
       to[x] = tint(row[sx], color);
     }
@@ -775,36 +880,43 @@ void Renderer::State::drawText(const Text& t) {
   const float left = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Right ? -w : -w / 2;
   const Patch p{left, left + w, -h / 2, h / 2, 0, 1, 0, 1};
   const ScreenMap m = view.map(t.object().worldTransform());
-  const Sheet sheet{img->texture, img->width, img->height, 1, 1};
+  const Sheet sheet{img->texture, img->width, img->height};
   if (copyWhole(m, p, sheet, sdlColor(t.color))) return;
-  patch(m, p, sdlColor(t.color), t.object(), sheet);
+  Raster whole;  // borrows the text's texture
+  whole.pieces.push_back({sheet});
+  patch(m, p, sdlColor(t.color), t.object(), whole);
 }
+
+namespace {
+// Particle rasters come in sizes about 19% apart, so a shrinking spark is drawn from a raster a
+// little bigger than itself rather than magnified, and the sizes made stay few.
+int particleSide(float pixels) {
+  const float rung =
+      std::ceil(4 * std::log2(std::clamp(pixels, 1.0f, static_cast<float>(kMaxParticleSide))) - 1e-3f);
+  return std::min(kMaxParticleSide, static_cast<int>(std::ceil(std::exp2(rung / 4) - 1e-3f)));
+}
+}  // namespace
 
 void Renderer::State::drawParticles(const ParticleEmitter& e) {
   const auto particles = e.particles();
   if (particles.empty()) return;
   // One picture per image index (0: image, k: moreImages[k - 1]), looked up once per emitter.
   struct Look {
-    SDL_Texture* texture;
-    SDL_Rect from;
-    bool ok;
-    const SDL_Surface* pixels = nullptr;
-    Sheet sheet{};
+    SvgPicture* picture = nullptr;  // null: a plain square
+    const std::string* file = nullptr;
+    float width = 1, height = 1;  // of the particle's size: the longer side is 1
+    bool ok = true;
   };
   std::array<Look, 8> looks{};
   const std::size_t kinds = std::min<std::size_t>(looks.size(), e.moreImages.size() + 1);
   for (std::size_t k = 0; k < kinds; ++k) {
     const std::string& file = k == 0 ? e.image : e.moreImages[k - 1];
-    looks[k] = {plain, SDL_Rect{0, 0, 4, 4}, true, nullptr, {}};
     if (file.empty()) continue;
     SvgPicture& pic = picture(file);
-    looks[k].ok = raster(pic, file);
-    if (!looks[k].ok) continue;
-    looks[k].texture = pic.sheet.texture;
-    looks[k].from = pic.sheet.all();
-    looks[k].pixels = pic.pixels;
-    looks[k].sheet = pic.sheet;
-    SDL_SetTextureBlendMode(looks[k].texture, SDL_BLENDMODE_BLEND);
+    looks[k] = {&pic, &file, 1, 1, !pic.failed};
+    if (pic.failed) continue;
+    const float longer = std::max(pic.natural.x, pic.natural.y);
+    looks[k].width = pic.natural.x / longer, looks[k].height = pic.natural.y / longer;
   }
   // A tint change costs SDL's software renderer dearly, so sparks of one picture and tint go
   // together (their order among themselves does not show).
@@ -819,39 +931,57 @@ void Renderer::State::drawParticles(const ParticleEmitter& e) {
   };
   if (software)
     std::stable_sort(sparkOrder.begin(), sparkOrder.end(), [&](auto a, auto b) { return key(a) < key(b); });
-  std::uint64_t lastKey = ~std::uint64_t(0);
+  SDL_Texture* lastTexture = nullptr;
+  std::uint32_t lastColour = 0;
+  std::vector<SDL_Texture*>& tintedTextures = tintedScratch;
+  tintedTextures.clear();
   for (std::uint32_t i : sparkOrder) {
     const Particle& q = particles[i];
     const Look& look = looks[q.imageIndex < kinds ? q.imageIndex : 0];
     if (!look.ok) continue;
-    if (const std::uint64_t k = key(i); k != lastKey) {
-      lastKey = k;
-      const SDL_Color c = sdlColor(q.color);
-      SDL_SetTextureColorMod(look.texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(look.texture, c.a);
+    const float side = q.size * view.ppuY;
+    const float w = side * look.width, h = side * look.height;
+    // Rasterised at about the size it is drawn, never magnified from the picture's own size.
+    SDL_Texture* texture = plain;
+    SDL_Rect from{0, 0, 4, 4};
+    const Piece* piece = nullptr;
+    if (look.picture) {
+      const Raster* r = particleRaster(*look.picture, *look.file, particleSide(std::max(w, h)));
+      if (!r || r->pieces.empty()) continue;
+      piece = &r->pieces.front();  // at most kMaxParticleSide: one piece
+      texture = piece->sheet.texture;
+      from = piece->sheet.all();
     }
+    const SDL_Color c = sdlColor(q.color);
     const SDL_FPoint at = view.point(q.position.x, q.position.y);
-    const float w = q.size * view.ppuX, h = q.size * view.ppuY;
     const SDL_FRect to{at.x - w / 2, at.y - h / 2, w, h};
     // Scene angles turn anticlockwise; the screen's, clockwise. SDL's software renderer turns a
     // copy by making a turned surface each time, which a few hundred sparks cannot afford: in
     // screenshots they fly unturned.
-    if (software) {
+    if (software && piece && piece->pixels) {
       // A spark's size and tint repeat from frame to frame: baked, it goes as a plain copy.
-      const int pw = std::max(1, static_cast<int>(std::lround(w))), ph = std::max(1, static_cast<int>(std::lround(h)));
-      if (SDL_Texture* b = look.pixels ? bakedSpark(look.pixels, look.sheet, pw, ph, sdlColor(q.color)) : nullptr) {
+      const int pw = std::max(1, static_cast<int>(std::lround(w))),
+                ph = std::max(1, static_cast<int>(std::lround(h)));
+      if (SDL_Texture* b = bakedSpark(piece->pixels, piece->sheet, pw, ph, c)) {
         const SDL_Rect at1{static_cast<int>(std::lround(at.x - static_cast<float>(pw) / 2)),
                            static_cast<int>(std::lround(at.y - static_cast<float>(ph) / 2)), pw, ph};
         SDL_RenderCopy(sdl, b, nullptr, &at1);
         continue;
       }
-      SDL_RenderCopyF(sdl, look.texture, &look.from, &to);
-    } else
-      SDL_RenderCopyExF(sdl, look.texture, &look.from, &to, -q.rotation, nullptr, SDL_FLIP_NONE);
+    }
+    if (const std::uint32_t colour = packColor(c); texture != lastTexture || colour != lastColour) {
+      lastTexture = texture, lastColour = colour;
+      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(texture, c.a);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      tintedTextures.push_back(texture);
+    }
+    if (software) SDL_RenderCopyF(sdl, texture, &from, &to);
+    else SDL_RenderCopyExF(sdl, texture, &from, &to, -q.rotation, nullptr, SDL_FLIP_NONE);
   }
-  for (std::size_t k = 0; k < kinds; ++k) {
-    SDL_SetTextureColorMod(looks[k].texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(looks[k].texture, 255);
+  for (SDL_Texture* t : tintedTextures) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
   }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/render/svg.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <optional>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -30,9 +33,9 @@ std::optional<float> length(std::string_view v) {
   return std::nullopt;
 }
 
-// The third and fourth numbers of "min-x min-y width height".
-std::optional<Vec2> viewBoxSize(std::string_view v) {
-  float n[4];
+// "min-x min-y width height", with an area.
+std::optional<std::array<float, 4>> viewBox(std::string_view v) {
+  std::array<float, 4> n{};
   const char* p = v.data();
   const char* end = v.data() + v.size();
   for (float& x : n) {
@@ -42,12 +45,17 @@ std::optional<Vec2> viewBoxSize(std::string_view v) {
     p = next;
   }
   if (!(n[2] > 0 && n[3] > 0)) return std::nullopt;
-  return Vec2{n[2], n[3]};
+  return n;
 }
 
-}  // namespace
+struct Attribute {
+  std::string_view name, value;
+  std::size_t begin = 0, end = 0;  // the whole name="value" in the text
+};
 
-bool svgSize(std::string_view text, Vec2& size, std::string& why) {
+// The root element's attributes and where its tag ends; false, with why, when there is none.
+bool rootTag(std::string_view text, std::vector<Attribute>& attributes, std::size_t& nameEnd,
+             std::string& why) {
   // The root element: the first "<svg" that is a whole tag name.
   std::size_t at = 0;
   for (;;) {
@@ -65,39 +73,51 @@ bool svgSize(std::string_view text, Vec2& size, std::string& why) {
     why = "not an SVG picture (its <svg> element never ends)";
     return false;
   }
-  std::string_view tag = text.substr(at + 4, close - at - 4);
-  std::optional<float> width, height;
-  std::optional<Vec2> box;
-  std::size_t i = 0;
-  while (i < tag.size()) {
-    while (i < tag.size() && space(tag[i])) ++i;
-    std::size_t nameStart = i;
-    while (i < tag.size() && tag[i] != '=' && !space(tag[i])) ++i;
-    std::string_view name = tag.substr(nameStart, i - nameStart);
-    while (i < tag.size() && space(tag[i])) ++i;
-    if (i >= tag.size() || tag[i] != '=') {
+  nameEnd = at + 4;
+  std::size_t i = nameEnd;
+  while (i < close) {
+    while (i < close && space(text[i])) ++i;
+    const std::size_t nameStart = i;
+    while (i < close && text[i] != '=' && !space(text[i])) ++i;
+    std::string_view name = text.substr(nameStart, i - nameStart);
+    while (i < close && space(text[i])) ++i;
+    if (i >= close || text[i] != '=') {
       ++i;
       continue;
     }
     ++i;
-    while (i < tag.size() && space(tag[i])) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) break;
-    const char quote = tag[i++];
-    std::size_t valueEnd = tag.find(quote, i);
-    if (valueEnd == std::string_view::npos) break;
-    std::string_view value = tag.substr(i, valueEnd - i);
+    while (i < close && space(text[i])) ++i;
+    if (i >= close || (text[i] != '"' && text[i] != '\'')) break;
+    const char quote = text[i++];
+    const std::size_t valueEnd = text.find(quote, i);
+    if (valueEnd == std::string_view::npos || valueEnd > close) break;
+    attributes.push_back({name, text.substr(i, valueEnd - i), nameStart, valueEnd + 1});
     i = valueEnd + 1;
-    if (name == "width") width = length(value);
-    else if (name == "height") height = length(value);
-    else if (name == "viewBox") box = viewBoxSize(value);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool svgSize(std::string_view text, Vec2& size, std::string& why) {
+  std::vector<Attribute> attributes;
+  std::size_t nameEnd = 0;
+  if (!rootTag(text, attributes, nameEnd, why)) return false;
+  std::optional<float> width, height;
+  std::optional<std::array<float, 4>> box;
+  for (const Attribute& a : attributes) {
+    if (a.name == "width") width = length(a.value);
+    else if (a.name == "height") height = length(a.value);
+    else if (a.name == "viewBox") box = viewBox(a.value);
   }
   if (width && height) {
     size = {*width, *height};
   } else if (box) {
     // One stated side scales the other by the view box.
-    if (width) size = {*width, *width * box->y / box->x};
-    else if (height) size = {*height * box->x / box->y, *height};
-    else size = *box;
+    const float bw = (*box)[2], bh = (*box)[3];
+    if (width) size = {*width, *width * bh / bw};
+    else if (height) size = {*height * bw / bh, *height};
+    else size = {bw, bh};
   } else {
     why = "states no size (give the <svg> element width and height, or a viewBox)";
     return false;
@@ -105,8 +125,34 @@ bool svgSize(std::string_view text, Vec2& size, std::string& why) {
   return true;
 }
 
-SDL_Surface* rasteriseSvg(const std::string& text, int width, int height) {
-  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+SDL_Surface* rasteriseSvg(std::string_view text, Vec2 natural, SvgPart part, int width, int height) {
+  // SDL_image draws at one scale that keeps the picture's aspect. Restating the root's size as
+  // the surface's, its view box as the part, and the aspect as free makes that scale exact.
+  std::vector<Attribute> attributes;
+  std::size_t nameEnd = 0;
+  std::string why;
+  if (!rootTag(text, attributes, nameEnd, why)) return nullptr;
+  std::array<float, 4> box{0, 0, natural.x, natural.y};  // no view box: user units are pixels
+  for (const Attribute& a : attributes)
+    if (a.name == "viewBox")
+      if (auto b = viewBox(a.value)) box = *b;
+  char root[192];
+  std::snprintf(root, sizeof root,
+                " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
+                width, height, box[0] + part.left * box[2], box[1] + part.top * box[3],
+                (part.right - part.left) * box[2], (part.bottom - part.top) * box[3]);
+  std::string svg;
+  svg.reserve(text.size() + sizeof root);
+  svg.append(text.substr(0, nameEnd)).append(root);
+  std::size_t from = nameEnd;
+  for (const Attribute& a : attributes) {
+    if (a.name != "width" && a.name != "height" && a.name != "viewBox" && a.name != "preserveAspectRatio")
+      continue;
+    svg.append(text.substr(from, a.begin - from));
+    from = a.end;
+  }
+  svg.append(text.substr(from));
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (!rw) return nullptr;
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
   SDL_RWclose(rw);

@@ -15,8 +15,15 @@ namespace derrick {
 // element or it states no size.
 bool svgSize(std::string_view text, Vec2& size, std::string& why);
 
-// The picture drawn into a new surface of about width × height pixels; nullptr when SDL_image
-// cannot parse it. The caller frees the surface.
-SDL_Surface* rasteriseSvg(const std::string& text, int width, int height);
+// A part of a picture, in fractions of its width and height from its top left corner.
+struct SvgPart {
+  float left = 0, top = 0, right = 1, bottom = 1;
+};
+
+// The part of the picture stretched over a new surface of exactly width × height pixels, so
+// its edges fall on whole pixels (tiles meet without a half-covered seam) and a wide picture
+// can go in pieces. `natural` is svgSize's answer. nullptr when SDL_image cannot parse it; the
+// caller frees the surface.
+SDL_Surface* rasteriseSvg(std::string_view text, Vec2 natural, SvgPart part, int width, int height);
 
 }  // namespace derrick

@@ -47,8 +47,8 @@ struct OutlineProbeDrag : LevelDragHandle {
     if (!isPart() || !nearOutline(margin)) return;
     placeOnOutline("parts");
     ++placed;
-    playRandom(world(), "random");
-    playRandom(world(), "voice");
+    playRandom("random");
+    playRandom("voice");
     world().send(find("bench"), "partIn");
   }
   void releaseWork() override {

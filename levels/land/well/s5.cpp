@@ -2,10 +2,12 @@
 
 #include "frame/button_state.h"
 #include "frame/camera_zoom.h"
+#include "frame/class_values.h"
 #include "frame/effects/button_effect.h"
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
 #include "frame/hold.h"
+#include "frame/pour.h"
 #include "frame/rating_rule.h"
 #include "frame/sounds.h"
 #include "levels/collision_script.h"
@@ -19,6 +21,7 @@
 namespace derrick {
 
 bool s5::holeCheck = true;
+const ClassValues s5Values{s5::holeCheck};
 
 namespace {
 
@@ -318,17 +321,12 @@ void s5::showValve() {
 
 void s5::tapValve() { (void)valve.take(*this, {.z = 1080, .time = 1, .oncomplete = "pourOil"}); }
 
-void s5::pourOil() {
-  play("water");
-  playEffect("oil");
-  invoke("stopFilling", 5);
-}
+void s5::pourOil() { pourFor(*this, 5, "stopFilling"); }
 
 void s5::stopFilling() {
   randomBurst();
   playRandom("voice");
-  stopEffect("oil");
-  stop("water");
+  stopPouring(world());
   moveTo("tanker", {.x = -13,
                     .y = 2.12f,
                     .islocal = true,
@@ -351,18 +349,9 @@ void s5::levelEnd() {
   showRateUs();
 }
 
-void s5::showRateUs() {
-  SceneObject* box = world().resolve(rateUsBox);
-  SceneObject* nextObject = world().resolve(nextButton);
-  if (!box || !nextObject) {
-    world().dataFault("scene 6: s5's rateUsBox or nextButton names no object");
-    setTap("next", true);  // the way on, whatever the scene data lacks
-    return;
-  }
-  ratingRule(world(), *box, *nextObject);
-}
+void s5::showRateUs() { (void)ratingRule(world(), field(rateUsBox), field(nextButton)); }
 
-void s5::next() { loadScene(7); }
+void s5::next() { loadScene(SceneIndex::traffic); }
 
 // ---- helpers --------------------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 // takes the camera down with it; "col2", a trigger only once the first stroke is done, grows the
 // second and takes the camera deeper.
 
+#include <typeinfo>
+
 #include "frame/dig.h"
 #include "levels/collision_script.h"
 #include "levels/land/well/s5.h"
@@ -35,7 +37,7 @@ void secondHole(CollisionScript& self, SceneObject& other) {
        .sound = "drilling1"});
 }
 
-const CollisionScript::Branches well{{}, {firstHole, secondHole}};
+const CollisionScript::Branches well{typeid(s5), {}, {firstHole, secondHole}};
 
 }  // namespace
 

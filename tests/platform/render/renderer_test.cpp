@@ -348,8 +348,7 @@ TEST(Renderer, AMissingOrBrokenPictureWarnsOnceInPlayAndFailsInStrictMode) {
   const Case cases[] = {
       {"gone.svg", nullptr, "no such file"},
       {"broken.svg", "this is not a picture", "not an SVG picture"},
-      {"sizeless.svg", "<svg><rect width='5' height='5'/></svg>",
-       "states no size"},
+      {"sizeless.svg", "<svg><rect width='5' height='5'/></svg>", "states no size"},
       {"../outside.svg", nullptr, "leave the game's data folder"},
       {"/etc/passwd.svg", nullptr, "absolute path"},
       {"picture.png", nullptr, "SVG files"},
@@ -504,7 +503,8 @@ TEST(Renderer, ALookThatHoldsStillIsBakedInScreenshotsAndDrawsAsTheFirstFrameDid
   std::size_t differ = 0;
   for (std::size_t i = 0; i < first.size(); ++i) {
     const auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
-    if (!close(first[i].r, baked[i].r) || !close(first[i].g, baked[i].g) || !close(first[i].b, baked[i].b)) ++differ;
+    if (!close(first[i].r, baked[i].r) || !close(first[i].g, baked[i].g) || !close(first[i].b, baked[i].b))
+      ++differ;
   }
   // Nearest sampling may pick the neighbouring pixel along an edge; nothing more.
   EXPECT_LT(differ, first.size() / 100) << differ << " of " << first.size() << " points differ";
@@ -514,4 +514,107 @@ TEST(Renderer, ALookThatHoldsStillIsBakedInScreenshotsAndDrawsAsTheFirstFrameDid
   EXPECT_NEAR(half.r, 151, 2);
   EXPECT_NEAR(half.g, 48, 2);
   EXPECT_NEAR(half.b, 80, 2);
+}
+
+TEST(Renderer, SpritesLaidSideBySideMeetWithoutAGapAtEveryScreenSizeAndCameraPlace) {
+  // The voyage's sea: stretches of 10.4 units side by side, and a second row under them.
+  const Screen screens[] = {{1280, 853}, {1024, 768}, {2732, 2048}, {1366, 1024}, {1001, 667},
+                            {777, 555},  {641, 427},  {1919, 1079}, {333, 221}};
+  struct Look {
+    const char* what;
+    float cameraSize;  // 3.2: the size rasters are made for; 3.4: drawn a little smaller than that
+    Vec3 scale;
+    Color color;
+  };
+  const Look looks[] = {{"plain", 3.2f, {1, 1, 1}, {1, 1, 1, 1}},
+                        {"zoomed out a little", 3.4f, {1, 1, 1}, {1, 1, 1, 1}},
+                        {"mirrored", 3.2f, {-1, 1, 1}, {1, 1, 1, 1}},
+                        {"tinted", 3.2f, {1, 1, 1}, {1, 0.5f, 0.5f, 1}}};
+  for (const Screen screen : screens) {
+    for (const Look& look : looks) {
+      SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height << " " << look.what);
+      Stage stage(screen.width, screen.height);
+      stage.camera->size = look.cameraSize;
+      stage.write("sea.svg", filled(1040, 430, "#ff0000"));
+      for (int i = 0; i < 4; ++i) {
+        for (float y : {-1.25f, -1.25f - 4.3f}) {
+          Sprite& s = stage.sprite("sea", "sea.svg", {-6.7f - 10.4f * static_cast<float>(i), y, 0});
+          s.object().setLocalScale(look.scale);
+          s.color = look.color;
+        }
+      }
+      int gaps = 0, frames = 0;
+      // The camera sails along, so every joint passes every fraction of a pixel.
+      for (float x = -10; x > -30; x -= 0.73f, ++frames) {
+        stage.camera->object().setPosition({x, -3.4f, -10});
+        Offscreen& shot = stage.draw();
+        const PixelRect v = stage.camera->viewport();
+        const int row = static_cast<int>(stage.camera->worldToScreen({0, -1.25f, 0}).y);
+        for (int px = static_cast<int>(std::ceil(v.x)); px < static_cast<int>(v.x + v.width); ++px)
+          gaps += shot.pixel(px, row).g != 0 || shot.pixel(px, row).r < 100;
+        for (float atX : {x - 1.3f, x + 2.9f}) {  // down through both rows and their joint
+          const int column = static_cast<int>(stage.camera->worldToScreen({atX, 0, 0}).x);
+          const int top = static_cast<int>(stage.camera->worldToScreen({0, -0.5f, 0}).y);
+          const int bottom = static_cast<int>(stage.camera->worldToScreen({0, -6.3f, 0}).y);
+          for (int py = top; py < bottom; ++py) gaps += shot.pixel(column, py).r < 100;
+        }
+      }
+      EXPECT_EQ(gaps, 0) << "pixels of the background between stretches, over " << frames << " frames";
+    }
+  }
+}
+
+TEST(Renderer, APictureWiderThanATextureGoesInPiecesThatStayCrispAndMeet) {
+  // The land level's ground is 24.4 units wide: on a 2732 × 2048 tablet, 6944 pixels.
+  Stage stage(2732, 2048);
+  std::string stripes =
+      "<svg width='6000' height='200' viewBox='0 0 6000 200'><rect width='6000' height='200' "
+      "fill='#ffffff'/>";
+  for (int x = 20; x < 6000; x += 40)
+    stripes += "<rect x='" + std::to_string(x) + "' width='4' height='100' fill='#ff0000'/>";
+  stage.write("wide.svg", stripes + "</svg>");
+  stage.sprite("ground", "wide.svg");
+  for (float eye : {0.0f, -6.0f, 17.9f, 18.1f}) {  // pieces of 1200 SVG px: joints at -18, -6, 6 and 18
+    SCOPED_TRACE(eye);
+    stage.camera->object().setPosition({eye, 0, -10});
+    Offscreen& shot = stage.draw();
+    const int row = static_cast<int>(stage.camera->worldToScreen({0, 0.5f, 0}).y);
+    const int lower = static_cast<int>(stage.camera->worldToScreen({0, -0.5f, 0}).y);
+    int pureRed = 0, stripesSeen = 0, gaps = 0;
+    bool inStripe = false;
+    for (int px = 0; px < 2732; ++px) {
+      const Rgba c = shot.pixel(px, row);
+      const bool red = c == Rgba{255, 0, 0, 255};
+      pureRed += red;
+      if (red && !inStripe) ++stripesSeen;
+      inStripe = red;
+      gaps += shot.pixel(px, lower) != kWhite;
+    }
+    // A stripe is 4 SVG px, 11.4 screen pixels: drawn from a raster of its on-screen size.
+    EXPECT_EQ(stripesSeen, 24);
+    EXPECT_GE(pureRed, 24 * 10) << "whole stripes, not the smear of a raster magnified 4×";
+    EXPECT_EQ(gaps, 0) << "the pieces meet";
+  }
+  EXPECT_EQ(stage.draw().renderer().rasterisations(), 1) << "one picture, however many pieces";
+}
+
+TEST(Renderer, ParticlesKeepTheirPicturesAspectAndAreRasterisedAtTheSizeTheyAreDrawn) {
+  Stage stage;  // 125 pixels per unit
+  // Confetti of 16 × 24 SVG px with a stripe of one SVG px down its middle.
+  stage.write("confetti.svg",
+              "<svg width='16' height='24' viewBox='0 0 16 24'><rect width='16' height='24' fill='#ff0000'/>"
+              "<rect x='7.5' width='1' height='24' fill='#0000ff'/></svg>");
+  FakeEmitter& e = stage.world.create("confetti").add<FakeEmitter>();
+  e.image = "confetti.svg";
+  e.put({0, 0, 0}, 1.2f, 0, {1, 1, 1, 1});  // 0.8 × 1.2 units: 100 × 150 pixels, 6.25 times its own size
+  Offscreen& shot = stage.draw();
+  EXPECT_EQ(stage.at({0.3f, 0}), kRed);
+  EXPECT_EQ(stage.at({0.45f, 0}), kBlack) << "as wide as its picture's aspect says, not square";
+  EXPECT_EQ(stage.at({0.3f, 0.55f}), kRed) << "its longer side is the particle's size";
+  EXPECT_EQ(stage.at({0.3f, 0.65f}), kBlack);
+  const Vec3 centre = stage.camera->worldToScreen({0, 0, 0});
+  int blue = 0;
+  for (int px = static_cast<int>(centre.x) - 10; px < static_cast<int>(centre.x) + 10; ++px)
+    blue += shot.pixel(px, static_cast<int>(centre.y)) == kBlue;
+  EXPECT_GE(blue, 5) << "the thin stripe is 6 pixels of pure blue, not a magnified smear";
 }

@@ -305,13 +305,9 @@ Routine s5::CamZoomIn() {
 }
 
 void s5::shwTanker() {
-  moveTo("tanker", {.x = -5.37f,
-                    .y = 2.12f,
-                    .islocal = true,
-                    .time = 3,
-                    .easetype = Ease::linear,
-                    .oncomplete = "showValve"});
-  kTires.spin(world(), {.z = -1080, .time = 1.8f});
+  kTires.drive(
+      *this, "tanker",
+      {.x = -5.37f, .y = 2.12f, .time = 3, .oncomplete = "showValve", .spin = {.z = -1080, .time = 1.8f}});
 }
 
 void s5::showValve() {
@@ -327,13 +323,9 @@ void s5::stopFilling() {
   randomBurst();
   playRandom("voice");
   stopPouring(world());
-  moveTo("tanker", {.x = -13,
-                    .y = 2.12f,
-                    .islocal = true,
-                    .time = 3,
-                    .easetype = Ease::linear,
-                    .oncomplete = "camZoomsOut"});
-  kTires.spin(world(), {.z = 1080, .time = 1.8f});
+  kTires.drive(
+      *this, "tanker",
+      {.x = -13, .y = 2.12f, .time = 3, .oncomplete = "camZoomsOut", .spin = {.z = 1080, .time = 1.8f}});
 }
 
 void s5::camZoomsOut() {

@@ -16,7 +16,6 @@
 #include "platform/render/animator.h"
 #include "platform/render/particles.h"
 #include "platform/services/preferences.h"
-#include "platform/ui/button.h"
 
 namespace derrick {
 

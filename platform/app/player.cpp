@@ -8,7 +8,6 @@
 #include "platform/app/trace_file.h"
 #include "platform/core/inspectors.h"
 #include "platform/input/input.h"
-#include "platform/services/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 
@@ -264,14 +263,7 @@ Player::Task Player::play() {
       }
       case K::inspect: {
         if (Inspector special = findInspector(c.name)) {
-          world_.trace("inspect", special());
-          break;
-        }
-        // The stored preferences as the game reads them, to show that they survive a restart.
-        if (c.name == "Preferences" && !world_.tryFind(c.name)) {
-          nlohmann::json values = nlohmann::json::object();
-          for (const auto& [key, value] : world_.system<Preferences>().values()) values[key] = value;
-          world_.trace("inspect", {{"name", c.name}, {"values", values}});
+          world_.trace("inspect", special(world_));
           break;
         }
         // Inactive objects can be inspected too: that they are off is worth seeing.

@@ -54,11 +54,11 @@ function launch(userDataDir) {
   });
 }
 
-// The "# args:", "# expect:", "# expect-count N:", "# promo-server:" and "# promo-requests:"
-// lines of a script, as run.cmake reads them.
+// The "# args:", "# expect:", "# expect-count N:", "# promo-server:", "# promo-requests:" and
+// "# prefs:" lines of a script, as run.cmake reads them.
 function expectations(text) {
   const args = [], expects = [], counts = [];
-  let server = null, requests = null;
+  let server = null, requests = null, prefs = null;
   for (const line of text.split("\n")) {
     let m;
     if ((m = /^# args: (.*)$/.exec(line))) args.push(...m[1].trim().split(/\s+/));
@@ -66,8 +66,9 @@ function expectations(text) {
     else if ((m = /^# expect-count ([0-9]+): (.*)$/.exec(line))) counts.push([Number(m[1]), m[2]]);
     else if ((m = /^# promo-server: ([a-zA-Z-]+)$/.exec(line))) server = m[1];
     else if ((m = /^# promo-requests: ([0-9]+)$/.exec(line))) requests = Number(m[1]);
+    else if ((m = /^# prefs: (.*)$/.exec(line))) prefs = m[1].trim();
   }
-  return { args, expects, counts, server, requests };
+  return { args, expects, counts, server, requests, prefs };
 }
 
 // The tests' promotion server in a mode, reached through our own server (the page's origin);
@@ -187,7 +188,10 @@ async function playScripts(browser, site, names) {
     await playing.bringToFront().catch(() => {});
   });
   for (const name of names) {
-    const run = scriptRun(name, `tests/scripts/${name}.txt`, ["--prefs", `/tmp/${name}.prefs`]);
+    // A run starts from a copy of its "# prefs:" file: the page's own, fetched into its files.
+    const prefs = expectations(readFileSync(join(root, `tests/scripts/${name}.txt`), "utf8")).prefs;
+    const run = scriptRun(name, `tests/scripts/${name}.txt`, ["--prefs", prefs ? `/${prefs}` : `/tmp/${name}.prefs`]);
+    if (prefs) run.fetches.push(`/${prefs}`);
     const promo = run.wanted.server ? await promotionServer(site, run.wanted.server) : null;
     if (promo) run.args.push("--promo-server", `http://127.0.0.1:${port}`);
     tabs.length = 0;

@@ -5,6 +5,8 @@
 #include "frame/effects/button_effect.h"
 #include "menus/main/exit_dialog.h"
 #include "platform/render/display.h"
+#include "platform/services/host_shell.h"
+#include "platform/ui/sprite.h"
 
 namespace derrick {
 
@@ -43,6 +45,12 @@ void MainMenu::begin() {
   driftCloud("cloud1", -5.95f, 2.8f, 1, 0.1f);
   driftCloud("cloud2", -7.0f, 2.73f, 1, 0.5f);
   driftCloud("cloud3", -6.75f, 2.59f, 1, 0.9f);
+  // The grown-ups' corner looks off where no host shell answers it (a desktop): its buttons
+  // still call as they should, and the call does nothing. Their alpha stays as the scene has it.
+  // The host may have put the more-games button away already.
+  if (!world().system<HostShell>().answers())
+    for (const char* button : {"privacybtn", "moregames", "kefu"})
+      if (SceneObject* b = world().tryFind(button)) b->get<Sprite>().color = kUnansweredLook;
 }
 
 void MainMenu::shwChar() {

@@ -12,6 +12,9 @@
 
 namespace derrick {
 
+// The grown-ups' buttons where nothing would answer them: greyed, at their full alpha.
+inline constexpr Color kUnansweredLook{0.62f, 0.62f, 0.66f, 1};
+
 class MainMenu : public Controller {
  public:
   static void describe(Fields<MainMenu>& f);

@@ -29,6 +29,9 @@ class HostShell : public System {
 
   // Calls the operation and writes the `host` {op, ok} trace event; returns whether it succeeded.
   bool call(std::string_view op) noexcept;
+  // Whether a shell is there to answer: a backend that is not made to fail. A desktop has none,
+  // so its calls succeed by doing nothing.
+  [[nodiscard]] bool answers() const { return backend_ && !failing_; }
 
  private:
   World& world_;

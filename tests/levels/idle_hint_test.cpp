@@ -1,6 +1,7 @@
 // The idle hint in every scene of the game: a child who does only what the hand shows gets
 // through each level to its way out, and the hand starts on the part (or button) each step offers
 // and ends on that part's target (tests/levels/hint_follower.h checks both at every showing).
+// What is meant for a grown-up (the privacy notice's tick, the rating prompt) is never shown.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,15 @@ std::vector<std::string> numbered(const std::string& from, const std::string& to
 struct Level {
   SceneIndex scene;
   std::vector<std::string> shown;  // what the hand shows, in order, until the scene is left
+  const char* grownUp = nullptr;   // a button for a grown-up, never shown: a grown-up taps it
 };
+
+// The well's end asks a grown-up to rate the game.
+std::vector<std::string> well() {
+  return taps({"DownBtn", "DownBtn", "DownBtn", "DownBtn", "DownBtn", "LeftBtn", "LeftBtn", "LeftBtn", "LeftBtn",
+               "LeftBtn", "btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "btn7", "btn8", "btn9", "btn10", "on",
+               "valve", "next"});
+}
 
 std::vector<std::string> holes() {
   std::vector<std::string> out = numbered("drill", "col", 1, 6);
@@ -76,12 +85,13 @@ std::vector<std::string> drillship() {
 
 TEST(IdleHint, AChildWhoFollowsTheHandFinishesEveryLevel) {
   const std::vector<Level> levels = {
-      {SceneIndex::mainMenu, taps({"privacyOk", "Play"})},
+      {SceneIndex::mainMenu, taps({"Play"}), "privacyOk"},
       {SceneIndex::select, taps({"land"})},
       {SceneIndex::holes, holes()},
       {SceneIndex::site, site()},
       {SceneIndex::parts, parts()},
       {SceneIndex::pump, taps({"valve", "valve", "next"})},
+      {SceneIndex::well, well(), "no"},
       {SceneIndex::valves, taps({"valve1", "valve2", "valve3", "next"})},
       {SceneIndex::tanker, taps({"valve", "next"})},
       {SceneIndex::delivery, taps({"lid", "valve", "next"})},
@@ -94,7 +104,14 @@ TEST(IdleHint, AChildWhoFollowsTheHandFinishesEveryLevel) {
   for (const Level& level : levels) {
     ScenePlay play(level.scene);
     HintFollower child(play);
-    const auto shown = child.follow(60, [&] { return play.countOf("load") > 0; });
+    const auto left = [&] { return play.countOf("load") > 0; };
+    const auto asked = [&] { return level.grownUp && play.tappable(level.grownUp); };
+    std::vector<std::string> shown = child.follow(60, [&] { return left() || asked(); });
+    if (asked()) {
+      EXPECT_EQ(child.awaitHint(10), "") << "nothing is shown while a grown-up is asked";
+      play.tap(level.grownUp);
+      for (std::string& more : child.follow(60, left)) shown.push_back(std::move(more));
+    }
     EXPECT_EQ(shown, level.shown) << "scene " << buildIndex(level.scene);
     EXPECT_EQ(play.countOf("load"), 1) << "scene " << buildIndex(level.scene) << " is left by its way out";
   }

@@ -10,6 +10,7 @@
 #include "platform/render/particles.h"
 #include "platform/services/host_shell.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/sprite.h"
 #include "tests/scene_play.h"
 
 using namespace derrick;
@@ -144,6 +145,24 @@ TEST_F(MainMenuTest, EachInfoButtonLogsAndThenCallsItsHostOperationOnce) {
     EXPECT_EQ(events[before + 1].ev, "host");
     EXPECT_EQ(events[before + 1].fields["ok"], true);
   }
+}
+
+TEST_F(MainMenuTest, TheGrownUpsCornerLooksOffWhereNoHostShellAnswersAndStillCalls) {
+  struct Shell : HostShellBackend {
+    bool call(std::string_view) override { return true; }
+  };
+  const char* corner[] = {"privacybtn", "moregames", "kefu"};
+  confirmNotice();
+  for (const char* button : corner) {
+    EXPECT_EQ(o(button).get<Sprite>().color, kUnansweredLook) << button << ": a desktop has no shell";
+    EXPECT_EQ(o(button).tag(), "grownups") << "and the idle hint keeps away from it";
+  }
+  stage.tap("kefu");
+  EXPECT_EQ(stage.countOf("host", "op", "KeFu"), 1) << "it still calls, as its step says";
+  stage.world.system<HostShell>().setBackend(std::make_unique<Shell>());
+  stage.load(0);
+  stage.frame();
+  for (const char* button : corner) EXPECT_EQ(o(button).get<Sprite>().color, white(1)) << button;
 }
 
 TEST_F(MainMenuTest, AFailingHostShellStopsNoStep) {

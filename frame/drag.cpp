@@ -7,6 +7,7 @@
 #include "frame/sounds.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
@@ -133,6 +134,7 @@ SceneObject& LevelDragHandle::placeOnOutline(std::string_view parent) {
   part.get<Sprite>().color = white(0);
   outline.get<Sprite>().color = white(1);
   outline.setParent(&w.find(parent));
+  w.system<Input>().actedAt(outline.position());  // where a burst of this touch comes out
   part.remove(*this);
   return outline;
 }

@@ -1,6 +1,8 @@
 #include "frame/grow_in.h"
 
 #include "frame/by_name.h"
+#include "platform/input/input.h"
+#include "platform/render/particles.h"
 #include "platform/tween/tween.h"
 
 namespace derrick {
@@ -14,10 +16,17 @@ void growIn(Component& receiver, std::string_view name, float scale, std::string
                                         .oncompletetarget = receiver.object().ref()});
 }
 
-void growNext(Component& receiver, float scale, std::string oncomplete) {
+void growNext(Component& receiver, float scale, std::string oncomplete, std::optional<Vec3> at) {
   growIn(receiver, kNextButton, scale, std::move(oncomplete));
   World& world = receiver.world();
-  playEffect(world, kEndTask);
+  if (!at) at = world.system<Input>().actionPoint();
+  ParticleEmitter& burst = world.find(kEndTask).get<ParticleEmitter>();
+  if (at) {
+    at->z = burst.object().position().z;
+    burst.playAt(*at);
+  } else {
+    burst.play();
+  }
   playSound(world, kEndTask);
 }
 

@@ -366,8 +366,11 @@ void rememberDrop(World& world, const SceneObject& part) {
   const std::optional<Physics::Meeting> meeting = world.system<Physics>().meeting();
   if (!meeting) return;
   for (ObjectRef side : {meeting->hearer, meeting->other})
-    if (const SceneObject* o = world.resolve(side); o && !within(*o, part))
+    if (const SceneObject* o = world.resolve(side); o && !within(*o, part)) {
       world.system<TakenTargets>().taken(*o, part);
+      // The child's work was done there: a burst of this touch comes out at the target.
+      world.system<Input>().actedAt(Reach(world).centre(*o));
+    }
 }
 
 void addIdleHint(World& world) {

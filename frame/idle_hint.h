@@ -112,7 +112,7 @@ class TakenTargets : public System {
   std::vector<std::pair<ObjectRef, std::string>> taken_;
 };
 // A part was dropped while held: if a trigger contact is being delivered, its other object is the
-// target that took it.
+// target that took it, and where the child acted (Input::actedAt).
 void rememberDrop(World& world, const SceneObject& part);
 
 }  // namespace derrick

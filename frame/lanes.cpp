@@ -104,6 +104,11 @@ void LaneDrive::offerReplay() {
   scaleTo("replay", {.x = 1, .y = 1, .time = 0.7f, .easetype = Ease::easeOutElastic});
 }
 
-void LaneDrive::offerNext(std::string oncomplete) { growNext(*this, 0.8f, std::move(oncomplete)); }
+// The child steered the vehicle home: the burst is there.
+void LaneDrive::offerNext(std::string oncomplete) {
+  const SceneObject* vehicle = world().tryFind(lanes_.vehicle);
+  growNext(*this, 0.8f, std::move(oncomplete),
+           vehicle ? std::optional<Vec3>(Reach(world()).centre(*vehicle)) : std::nullopt);
+}
 
 }  // namespace derrick

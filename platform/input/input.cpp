@@ -57,11 +57,13 @@ void Input::dispatch() {
 }
 
 void Input::touchedAt(Vec2 screen) {
-  if (Camera* camera = Camera::main(world_)) lastTouch_ = camera->screenToWorld({screen.x, screen.y, 0});
+  if (pinned_) return;
+  if (Camera* camera = Camera::main(world_)) action_ = camera->screenToWorld({screen.x, screen.y, 0});
 }
 
 void Input::press(int finger, Vec2 screen) {
   ++touchCount_;
+  pinned_ = false;
   touchedAt(screen);
   ObjectRef target{};
   if (Camera* camera = Camera::main(world_)) {
@@ -102,7 +104,8 @@ void Input::deliver(ObjectRef target, Touch touch, void (Component::*hook)(const
 // A touch on an object kept across the load ends with the scene too.
 void Input::sceneEnding() {
   for (Finger& f : fingers_) f.target = {};
-  lastTouch_.reset();
+  action_.reset();
+  pinned_ = false;
 }
 
 }  // namespace derrick

@@ -40,9 +40,14 @@ class Input : public System {
   [[nodiscard]] bool anyFingerDown() const { return !fingers_.empty(); }
   // Fingers that have gone down since the world began: a new number means a new touch.
   [[nodiscard]] std::uint64_t touchCount() const { return touchCount_; }
-  // The scene point of the latest finger event of this scene (down, move or up), where the child
-  // last acted; empty before the scene's first touch.
-  [[nodiscard]] std::optional<Vec3> lastTouchPoint() const { return lastTouch_; }
+  // Where the child last acted in this scene: the scene point of the latest finger event (down,
+  // move or up), or, once the game has said where a touch's work was taken (a part dropped on its
+  // target), that point until the next touch; empty before the scene's first touch.
+  [[nodiscard]] std::optional<Vec3> actionPoint() const { return action_; }
+  void actedAt(Vec3 point) {
+    action_ = point;
+    pinned_ = true;
+  }
 
   // Whether the game may show a child where to touch (the idle hint); on unless the command
   // line says otherwise (--no-hint), so a test can play a scene with and without it.
@@ -80,7 +85,8 @@ class Input : public System {
   bool backPressed_ = false;
   bool backHeld_ = false;
   std::uint64_t touchCount_ = 0;
-  std::optional<Vec3> lastTouch_{};
+  std::optional<Vec3> action_{};
+  bool pinned_ = false;  // the game said where this touch acted
   bool touchHints_ = true;
 };
 

@@ -312,7 +312,7 @@ void ParticleEmitter::start() {
 
 void ParticleEmitter::play() {
   at_.reset();
-  if (settings.atTouch) at_ = world().system<Input>().lastTouchPoint();
+  if (settings.atTouch) at_ = world().system<Input>().actionPoint();
   if (at_) at_->z = object().position().z;
   begin();
 }

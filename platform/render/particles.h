@@ -31,8 +31,8 @@
 //   shape         "point" or "box" (a box of boxSize, centred on the object, turned with it)
 //   boxSize       [width, height] in scene units
 //   playOnStart   play() when the component starts
-//   atTouch       play() comes out where the child last touched in this scene (the hole just
-//                 drilled, the valve just turned), and at the object before the scene's first touch
+//   atTouch       play() comes out where the child last acted in this scene (Input::actionPoint:
+//                 the hole just drilled, the valve just turned), and at the object before any touch
 //   maxParticles  how many may live at once; 0: enough for the settings (two overlapping bursts
 //                 plus a full stream). When full, a new particle takes the place of the one
 //                 nearest its end, so a fresh burst always shows.

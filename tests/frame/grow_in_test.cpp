@@ -2,9 +2,12 @@
 
 #include "frame/grow_in.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/render/particles.h"
 #include "tests/frame/clips.h"
 #include "tests/frame/kit_stage.h"
@@ -50,6 +53,30 @@ TEST(GrowNext, NextGrowsToTheLevelsScaleWhileTheEndTaskBurstAndSoundPlay) {
     EXPECT_NEAR(s.get("next").localScale().y, scale, 1e-4f);
     EXPECT_EQ(s.get("next").localScale().z, 1) << "z is left as it is";
     EXPECT_EQ(s.level.grown, 1) << "the completion comes back to the level";
+  }
+}
+
+TEST(GrowNext, TheBurstComesOutWhereTheChildActedOrWhereTheLevelSays) {
+  // Some particle of the burst at (x, y); the bursts before it stay where they came out.
+  auto burstAt = [](EndStage& s, float x, float y) {
+    for (const Particle& p : s.get("endtask").get<ParticleEmitter>().particles())
+      if (std::abs(p.position.x - x) < 1e-3f && std::abs(p.position.y - y) < 1e-3f) return true;
+    return false;
+  };
+  {
+    EndStage s;
+    s.get("endtask").setPosition({0, 2.5f, 0});
+    s.get("endtask").get<ParticleEmitter>().settings.speed = {0, 0};
+    s.get("endtask").get<ParticleEmitter>().settings.shape = EmitShape::Point;
+    s.frame();
+    growNext(s.level, 1);
+    EXPECT_TRUE(burstAt(s, 0, 2.5f)) << "no touch yet: where endtask stands";
+    s.world.system<Input>().actedAt({-2, -1, 0});
+    growNext(s.level, 1);
+    EXPECT_TRUE(burstAt(s, -2, -1)) << "where the child last acted";
+    growNext(s.level, 1, "", Vec3{3, 0, 0});
+    EXPECT_TRUE(burstAt(s, 3, 0)) << "where the level says: the vehicle steered home";
+    EXPECT_EQ(s.get("endtask").position(), (Vec3{0, 2.5f, 0}));
   }
 }
 

@@ -202,7 +202,7 @@ TEST_F(InputTest, BackKeyReadsHeldForTheFrameOfEvenAQuickPress) {
 
 TEST_F(InputTest, CountsTouchesAndKeepsWhereTheChildLastActedForTheScene) {
   EXPECT_EQ(input.touchCount(), 0u);
-  EXPECT_FALSE(input.lastTouchPoint());
+  EXPECT_FALSE(input.actionPoint());
   input.fingerDown(0, pixel(-2, 1));
   frame();
   EXPECT_TRUE(input.anyFingerDown());
@@ -212,12 +212,20 @@ TEST_F(InputTest, CountsTouchesAndKeepsWhereTheChildLastActedForTheScene) {
   frame();
   EXPECT_FALSE(input.anyFingerDown());
   EXPECT_EQ(input.touchCount(), 1u);
-  ASSERT_TRUE(input.lastTouchPoint());
-  EXPECT_NEAR(input.lastTouchPoint()->x, 1, 0.01f);
-  EXPECT_NEAR(input.lastTouchPoint()->y, -1, 0.01f);
+  ASSERT_TRUE(input.actionPoint());
+  EXPECT_NEAR(input.actionPoint()->x, 1, 0.01f);
+  EXPECT_NEAR(input.actionPoint()->y, -1, 0.01f);
   input.fingerDown(1, pixel(0, 0));  // on nothing: still a touch
   frame();
   EXPECT_EQ(input.touchCount(), 2u);
+  input.actedAt({3, 2, 0});  // the game: this touch's part was taken there
+  input.fingerMove(1, pixel(-1, 0));
+  frame();
+  EXPECT_EQ(*input.actionPoint(), (Vec3{3, 2, 0})) << "the rest of that touch does not move it";
+  input.fingerUp(1);
+  input.fingerDown(2, pixel(-1, -1));
+  frame();
+  EXPECT_NEAR(input.actionPoint()->x, -1, 0.01f) << "a new touch acts where it is";
   input.sceneEnding();
-  EXPECT_FALSE(input.lastTouchPoint()) << "a new scene starts with no place acted on";
+  EXPECT_FALSE(input.actionPoint()) << "a new scene starts with no place acted on";
 }

@@ -10,6 +10,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 
 using namespace derrick;
 
@@ -382,5 +383,30 @@ TEST(ParticleEmitter, AMissingOrBadPresetIsASceneFileErrorNamingThePresetFile) {
     const std::string what = errorOf(c.component, kFixtures);
     EXPECT_NE(what.find("levels/test/scene.json: /objects/0/components/0/"), std::string::npos) << what;
     EXPECT_NE(what.find(c.says), std::string::npos) << what;
+  }
+}
+
+TEST(ParticleEmitter, ABurstComesOutAtAGivenPointOrWhereTheChildLastActedAndTheObjectStays) {
+  auto near = [](Vec3 a, Vec3 b) { return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f; };
+  ParticleSettings s = burstOf(5);
+  s.speed = {0, 0};
+  {
+    World w;
+    ParticleEmitter& e = emitter(w, s, {2, 3, 0});
+    e.playAt({-1, 1, 0});
+    for (const Particle& p : e.particles()) EXPECT_TRUE(near(p.position, {-1, 1, 0}));
+    EXPECT_EQ(e.object().position(), (Vec3{2, 3, 0}));
+    e.play();
+    EXPECT_TRUE(near(e.particles().back().position, {2, 3, 0})) << "a plain play is at the object again";
+  }
+  {
+    World w;
+    s.atTouch = true;
+    ParticleEmitter& e = emitter(w, s, {2, 3, 0});
+    e.play();
+    EXPECT_TRUE(near(e.particles().back().position, {2, 3, 0})) << "before any touch: at the object";
+    w.system<Input>().actedAt({-3, -1, 0});
+    e.play();
+    EXPECT_TRUE(near(e.particles().back().position, {-3, -1, 0})) << "where the child acted";
   }
 }

@@ -25,6 +25,7 @@ namespace derrick {
 namespace {
 
 constexpr float kPointerReach = 2.0f;  // a pointer this near a button points at it
+constexpr int kPointedRank = 1;
 constexpr float kShownPointer = 0.5f;  // alpha from which a pointer counts as shown
 constexpr float kFullLook = 0.75f;     // below this alpha a button wears its off look
 constexpr std::string_view kRing = "idleHintRing";
@@ -144,7 +145,7 @@ std::optional<HintMove> tapOf(const Reach& reach, const Controller* controller, 
                   .from = b.ref(),
                   .to = b.ref(),
                   .part = b.ref(),
-                  .rank = pointed    ? 1
+                  .rank = pointed    ? kPointedRank
                           : glows(b) ? 3
                                      : 5};
 }
@@ -329,11 +330,12 @@ bool IdleHint::draw() {
   const float zoom = camera ? camera->size / 3.2f : 1.0f;  // the hand keeps its size on screen
   const float along = 0.5f - 0.5f * std::cos(k.along * 3.14159265f);
   Vec3 tip = path->down + (path->up - path->down) * along;
-  // Near the top of the view the hand comes from below, upside down, so it is seen whole.
+  // The hand comes from below, upside down, near the top of the view (so it is seen whole) and
+  // to a button the level's own pointer already points at from above (so the two stay apart).
   const float size = kHandScale * zoom * (1 - 0.12f * k.press);
   const float top = camera ? camera->object().position().y + camera->size : tip.y + 100;
-  const float upright =
-      std::max(path->down.y, path->up.y) + (kHover * zoom + kHandHeight * size) <= top ? 1.0f : -1.0f;
+  const bool room = std::max(path->down.y, path->up.y) + (kHover * zoom + kHandHeight * size) <= top;
+  const float upright = room && move_->rank != kPointedRank ? 1.0f : -1.0f;
   tip.y += upright * kHover * zoom * (1 - k.press);
   tip.z = -9;
   SceneObject& hand = object();

@@ -51,8 +51,9 @@ void LaneDrive::DownBtn() {
 bool LaneDrive::tapChangesNothing(const SceneObject& button) const {
   const bool up = button.name() == kUpButton;
   if (!up && button.name() != kDownButton) return false;
+  // A lane is its height: the tanker drives into the upper lane before a button has placed it.
   const SceneObject* vehicle = world().tryFind(lanes_.vehicle);
-  return vehicle && vehicle->localPosition() == (up ? lanes_.upper : lanes_.lower);
+  return vehicle && std::abs(vehicle->localPosition().y - (up ? lanes_.upper : lanes_.lower).y) < 1e-4f;
 }
 
 namespace {

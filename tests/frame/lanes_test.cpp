@@ -89,6 +89,21 @@ TEST(LaneDrive, ALaneTapPutsTheVehicleAtItsLanesPlaceAtOnceWithoutATween) {
   EXPECT_EQ(d.lane->lanes, (std::vector<bool>{false, false, true})) << "the level hears every lane tap";
 }
 
+TEST(LaneDrive, ATapOnTheLaneTheVehicleIsInChangesNothing) {
+  Drive d;
+  d.frames(1);
+  SceneObject& car = *d.w.tryFind("car");
+  const SceneObject& up = *d.w.tryFind("UpBtn");
+  const SceneObject& down = *d.w.tryFind("DownBtn");
+  car.setLocalPosition({-7, -1, 2});  // in the lower lane's height, though not yet at its place
+  EXPECT_TRUE(d.lane->tapChangesNothing(down));
+  EXPECT_FALSE(d.lane->tapChangesNothing(up));
+  d.w.send(d.lane->object(), "UpBtn");
+  EXPECT_TRUE(d.lane->tapChangesNothing(up));
+  EXPECT_FALSE(d.lane->tapChangesNothing(down));
+  EXPECT_FALSE(d.lane->tapChangesNothing(car)) << "only the lane buttons";
+}
+
 TEST(ObstacleContact, HearsOnlyObjectsTaggedWithItsObstaclesTag) {
   struct Case {
     const char* tag;

@@ -120,9 +120,9 @@ TEST(IdleHint, AChildWhoFollowsTheHandFinishesEveryLevel) {
 TEST(IdleHint, InASteeringLevelTheHandShowsTheOtherLaneAndAfterACrashTheReplay) {
   struct Drive {
     SceneIndex scene;
-    const char* first;  // the ship starts in the upper lane; the tanker in neither till steered
+    const char* first;  // both start in the upper lane
   };
-  for (const Drive& d : {Drive{SceneIndex::voyage, "DownBtn"}, Drive{SceneIndex::traffic, "UpBtn"}}) {
+  for (const Drive& d : {Drive{SceneIndex::voyage, "DownBtn"}, Drive{SceneIndex::traffic, "DownBtn"}}) {
     ScenePlay play(d.scene);
     HintFollower child(play);
     play.until([&] { return play.tappable("UpBtn") && play.tappable("DownBtn"); }, 30, "the lane buttons");

@@ -34,6 +34,9 @@ class Player {
   // frame; finish() then gives run()'s status (and rethrows what the script threw).
   bool playAndStep();
   int finish();
+  // The script's part of one frame alone, up to its next frame; the caller steps the engine (a
+  // benchmark that times the engine apart, bench/script_play.cpp). False once the script ended.
+  bool playFrame();
 
   // Filled in by the app when a renderer is there.
   std::function<bool(const std::filesystem::path&, std::string& why)> screenshot;
@@ -51,7 +54,6 @@ class Player {
     co::coroutine_handle<promise_type> handle;
   };
   Task play();
-  bool playFrame();
   // Suspends until the next frame; once the run is ending, the commands left play out at once.
   struct NextFrame {
     bool ending = false;

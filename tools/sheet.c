@@ -76,11 +76,21 @@ int main(int argc, char** argv) {
   int a = 1;
   for (; a + 1 < argc && argv[a][0] == '-' && argv[a][1] && !argv[a][2]; a += 2) {
     switch (argv[a][1]) {
-      case 's': scale = atof(argv[a + 1]); break;
-      case 'b': background = (unsigned)strtoul(argv[a + 1] + (argv[a + 1][0] == '#'), NULL, 16); break;
-      case 'c': columns = atoi(argv[a + 1]); break;
-      case 'f': font = argv[a + 1]; break;
-      default: usage(); return 2;
+      case 's':
+        scale = atof(argv[a + 1]);
+        break;
+      case 'b':
+        background = (unsigned)strtoul(argv[a + 1] + (argv[a + 1][0] == '#'), NULL, 16);
+        break;
+      case 'c':
+        columns = atoi(argv[a + 1]);
+        break;
+      case 'f':
+        font = argv[a + 1];
+        break;
+      default:
+        usage();
+        return 2;
     }
   }
   const char* out = a < argc ? argv[a++] : NULL;
@@ -129,12 +139,14 @@ int main(int argc, char** argv) {
 
   const int cols = count < columns ? count : columns, rows = (count + columns - 1) / columns;
   const int cellW = tileW + 2 * kPadX, cellH = tileH + labelH + 2 * kPadY;
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, cols * cellW, rows * cellH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sheet =
+      SDL_CreateRGBSurfaceWithFormat(0, cols * cellW, rows * cellH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!sheet) {
     fprintf(stderr, "sheet: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_FillRect(sheet, NULL, SDL_MapRGB(sheet->format, background >> 16, (background >> 8) & 0xff, background & 0xff));
+  SDL_FillRect(sheet, NULL,
+               SDL_MapRGB(sheet->format, background >> 16, (background >> 8) & 0xff, background & 0xff));
   for (int i = 0; i < count; ++i) {
     const int x = (i % columns) * cellW + kPadX, y = (i / columns) * cellH + kPadY;
     if (pictures[i]) {

@@ -6,7 +6,7 @@
 //   sheet [-s SCALE] [-b RRGGBB] [-c COLUMNS] [-f FONT.ttf] OUT.png LABEL FILE [LABEL FILE ...]
 //
 // A label's "\n" (backslash, n) breaks it onto a second line. Every tile is as big as the biggest
-// picture; a picture smaller than its tile sits at the top, centred.
+// picture; a picture smaller than its tile sits in its middle.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count; ++i) {
     const int x = (i % columns) * cellW + kPadX, y = (i / columns) * cellH + kPadY;
     if (pictures[i]) {
-      SDL_Rect at = {x + (tileW - pictures[i]->w) / 2, y, 0, 0};
+      SDL_Rect at = {x + (tileW - pictures[i]->w) / 2, y + (tileH - pictures[i]->h) / 2, 0, 0};
       SDL_SetSurfaceBlendMode(pictures[i], SDL_BLENDMODE_BLEND);
       SDL_BlitSurface(pictures[i], NULL, sheet, &at);
     }

@@ -262,7 +262,7 @@ Player::Task Player::play() {
       }
       case K::inspect: {
         if (Inspector special = findInspector(c.name)) {
-          world_.trace("inspect", special());
+          world_.trace("inspect", special(world_));
           break;
         }
         // Inactive objects can be inspected too: that they are off is worth seeing.

@@ -6,13 +6,15 @@
 #   # promo-server: good             run beside the tests' promotion server in that mode, given
 #                                    to the game as --promo-server
 #   # promo-requests: 3              ... which must then have had exactly that many requests
+#   # prefs: tests/scripts/fixtures/x.json   the run starts from a copy of that preferences file;
+#                                    without it, from none (a fresh installation)
 #   # variant hostfail: --host-shell fail
 #                                    one more run of the script with these options (CTest names
 #                                    it script.<name>.hostfail; VARIANT is its name here); every
 #                                    expect line holds for it too, and one that starts with the
 #   # hostfail expect-count 3: "ok":false
 #                                    variant's name holds for that run alone
-# The game runs in the source folder, so paths in "# args:" are relative to it.
+# The game runs in the source folder, so paths in "# args:" and "# prefs:" are relative to it.
 file(MAKE_DIRECTORY ${OUT})
 get_filename_component(stem ${SCRIPT} NAME_WE)
 set(only "^# ( )?")  # the group is the variant's name, where there is one
@@ -25,6 +27,7 @@ set(expects)
 set(counts)
 set(server)
 set(requests)
+set(prefs)
 get_filename_component(root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 foreach(line IN LISTS lines)
   if(line MATCHES "^# args: (.*)$")
@@ -41,10 +44,17 @@ foreach(line IN LISTS lines)
     set(server ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# promo-requests: ([0-9]+)$")
     set(requests --expect-requests ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# prefs: (.*)$")
+    set(prefs ${root}/${CMAKE_MATCH_1})
   endif()
 endforeach()
 if(VARIANT)
   set(stem ${stem}.${VARIANT})
+endif()
+# Each run starts from the preferences it names, never from what an earlier run stored.
+file(REMOVE ${OUT}/${stem}.prefs)
+if(prefs)
+  file(COPY_FILE ${prefs} ${OUT}/${stem}.prefs)
 endif()
 set(trace ${OUT}/${stem}.jsonl)
 set(launcher)

@@ -1,13 +1,15 @@
 # On a fresh Debian 12 machine:
 #   make run     install what is missing, build the release preset, start the game
 #   make test    install what is missing, build the dev preset (Debug + ASan/UBSan), run every test
+#   make web     install what the browser build needs, build it into build/web/ (a no-op when nothing changed)
+#   make web-test  serve build/web on 127.0.0.1 and play the scripts in headless Chromium
 # Also: make bench, make format, make clean.  JOBS=N overrides the parallelism.
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCE_DIRS := $(wildcard platform frame menus levels tests bench tools)
 
-.PHONY: run test bench format clean deps release dev
+.PHONY: run test bench format clean deps release dev web web-test
 
 deps:
 	@tools/install-deps
@@ -32,6 +34,15 @@ bench: release
 	else \
 	  echo "bench: no benchmarks built yet (bench/ has no sources)"; \
 	fi
+
+web:
+	@tools/install-web-deps build/web/deps/src
+	@tools/build-web-libs build/web/deps/src build/web/deps/prefix $(JOBS)
+	@[ -f build/web/game/build.ninja ] || cmake --preset web
+	@cmake --build --preset web -j $(JOBS)
+
+web-test: web
+	node tests/web/web_test.mjs
 
 format:
 	@tools/install-deps clang-format

@@ -203,6 +203,7 @@ void Preferences::moveAside(const std::string& why) {
   }
   warn("prefs: " + file_.string() + " " + why + "; kept as " + aside.filename().string() +
        ", starting from defaults");
+  if (onWritten_) onWritten_();
 }
 
 // Whole file to a fresh temporary beside it, fsync, rename over the old one, fsync the folder:
@@ -238,6 +239,7 @@ void Preferences::save() {
     ::fsync(dir);
     ::close(dir);
   }
+  if (onWritten_) onWritten_();
 }
 
 void Preferences::warn(const std::string& text) {

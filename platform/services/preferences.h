@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ class Preferences : public System {
   // Every stored value by key, for `inspect Preferences` and the tests.
   [[nodiscard]] const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
+  // Called after each change on disk (a write, or a broken file kept aside), for storage that
+  // must be told to keep it (the browser's IndexedDB).
+  void setOnWritten(std::function<void()> written) { onWritten_ = std::move(written); }
+
   // prefs.json in the user's data folder (SDL_GetPrefPath, which creates the folder);
   // empty when the platform has none.
   [[nodiscard]] static std::filesystem::path defaultFile();
@@ -51,6 +56,7 @@ class Preferences : public System {
   World& world_;
   std::filesystem::path file_;
   std::map<std::string, int, std::less<>> values_;
+  std::function<void()> onWritten_;
 };
 
 }  // namespace derrick

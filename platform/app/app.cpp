@@ -1,8 +1,10 @@
 #include "platform/app/app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +81,12 @@ int play(const Options& options) {
   else status = runWindow(engine, options, options.script.empty() ? nullptr : &player);
   offscreen.reset();
   world.setTraceSink(nullptr);
+  if (trace) {
+    if (std::string why = trace->close(); !why.empty()) {
+      std::fprintf(stderr, "derrick: %s\n", why.c_str());
+      status = std::max(status, 1);
+    }
+  }
   return status;
 }
 
@@ -109,7 +117,12 @@ int runApp(int argc, const char* const* argv) {
   } catch (const SceneDataError& e) {
     std::fprintf(stderr, "derrick: scene data: %s\n", e.what());
     return 1;
-  } catch (const std::runtime_error& e) {
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "derrick: out of memory (a scene, a preset or a script asks for far too much)\n");
+    return 2;
+  } catch (const std::exception& e) {
+    // Whatever else escapes (a number the JSON library cannot hold, say) ends the run with one
+    // message, never an abort.
     std::fprintf(stderr, "derrick: %s\n", e.what());
     return 2;
   }

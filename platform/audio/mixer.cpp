@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/data_path.h"
 #include "platform/core/world.h"
 
 namespace derrick {
@@ -162,7 +163,8 @@ const ClipSamples* Mixer::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   auto samples = std::make_unique<ClipSamples>();
   std::string why;
-  if (!loadClip(folder_ / (name + ".wav"), kRate, *samples, why)) {
+  const std::filesystem::path file = fileInFolder(folder_, name + ".wav", why);
+  if (file.empty() || !loadClip(file, kRate, *samples, why)) {
     // The source has already reported a missing clip as a data fault; this says why the device
     // cannot play one that exists.
     std::fprintf(stderr, "audio: clip '%s' is not played: %s\n", name.c_str(), why.c_str());

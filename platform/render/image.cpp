@@ -3,7 +3,7 @@
 namespace derrick {
 
 void Image::describe(Fields<Image>& f) {
-  f("size", &Image::size)("pivot", &Image::pivot)("color", &Image::color)("sortingOrder",
+  f("size", &Image::size).atLeast(0)("pivot", &Image::pivot)("color", &Image::color)("sortingOrder",
                                                                           &Image::sortingOrder);
 }
 

@@ -1,13 +1,16 @@
 # On a fresh Debian 12 machine:
 #   make run     install what is missing, build the release preset, start the game
 #   make test    install what is missing, build the dev preset (Debug + ASan/UBSan), run every test
+#   make fuzz    build the libFuzzer targets (clang) and run each for 60 s (FUZZ_SECONDS=N)
 # Also: make bench, make format, make clean.  JOBS=N overrides the parallelism.
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCE_DIRS := $(wildcard platform frame menus levels tests bench tools)
 
-.PHONY: run test bench format clean deps release dev
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test bench format clean deps release dev fuzz
 
 deps:
 	@tools/install-deps
@@ -25,6 +28,12 @@ run: release
 
 test: dev
 	ctest --preset dev -j $(JOBS)
+
+fuzz: deps
+	@tools/install-deps clang
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/run-fuzzers $(FUZZ_SECONDS)
 
 bench: release
 	@if [ -x build/release/bench/derrick_bench ]; then \

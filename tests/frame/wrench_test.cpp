@@ -108,8 +108,10 @@ struct WrenchTurn : ::testing::TestWithParam<WrenchCase> {
 TEST_P(WrenchTurn, ItSnapsOntoTheBoltWhileHeldAndTheReleaseThatFollowsDoesNothing) {
   const WrenchCase& c = GetParam();
   scene.frame();
+  EXPECT_TRUE(c.wrench.offered(scene.world));
   dragOnto(1);
   ASSERT_GE(bench.contactAt, 0) << "the wrench never reached the bolt";
+  EXPECT_FALSE(c.wrench.offered(scene.world)) << "on its bolt it has no handle";
   EXPECT_EQ(wrench.tryGet<WrenchProbeDrag>(), nullptr);
   EXPECT_EQ(wrench.localPosition(), (Vec3{1.5f, -1, 0}));
   EXPECT_FALSE(isTweening(wrench, TweenKind::scale)) << "the pulse ends at the bolt";

@@ -2,6 +2,7 @@
 
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
+#include "frame/pour.h"
 #include "platform/core/registry.h"
 
 namespace derrick {
@@ -19,15 +20,10 @@ void s14::valveBtn() {
   play("hit2");
 }
 
-void s14::fillTank() {
-  play("water");
-  playEffect("oil");
-  invoke("shwnext", 3);
-}
+void s14::fillTank() { pourFor(*this, 3, "shwnext"); }
 
 void s14::shwnext() {
-  stop("water");
-  stopEffect("oil");
+  stopPouring(world());
   growNext(*this, 0.5f);
 }
 

@@ -2,8 +2,12 @@
 // played as soon as their files exist): 2,000 touches, drags, holds and back keys from the
 // script's `monkey`, in a strict run under the sanitizers. The run must end as the game ends a
 // run: the script played out, the child quit from the exit dialog, or a `next` into a scene not
-// built yet; never a crash, a sanitizer report or a scene-data fault.
+// built yet; never a crash, a sanitizer report or a scene-data fault. Then the scene's own script
+// (the first under tests/scripts/ that starts in that scene and needs no options) still plays to
+// its end in the same process, with the class-level values the random play left behind, as a
+// child's proper play would after a sibling's mashing.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +35,39 @@ std::vector<int> builtScenes() {
   return out;
 }
 
+// The scene's own script: the first of tests/scripts/ whose first command is "scene N" and that
+// asks for no options of its own; empty when there is none.
+std::filesystem::path ownScript(int scene) {
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DERRICK_TEST_DIR) / "scripts"))
+    if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
+  std::sort(scripts.begin(), scripts.end());
+  for (const auto& file : scripts) {
+    std::ifstream in(file);
+    std::string line, first;
+    bool options = false;
+    while (std::getline(in, line)) {
+      if (line.rfind("# args:", 0) == 0 || line.rfind("# promo-server:", 0) == 0) options = true;
+      if (first.empty() && !line.empty() && line[0] != '#') first = line;
+    }
+    if (!options && first == "scene " + std::to_string(scene)) return file;
+  }
+  return {};
+}
+
+int play(const std::filesystem::path& script, const std::filesystem::path& folder, const std::string& run,
+         std::string& said) {
+  const std::vector<std::string> args{"derrick",  "--headless", "--strict", "--offline",
+                                      "--script", script.string(), "--trace",  (folder / (run + ".jsonl")).string(),
+                                      "--prefs",  (folder / (run + ".prefs")).string()};
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  testing::internal::CaptureStderr();
+  const int status = runApp(static_cast<int>(argv.size()), argv.data());
+  said = testing::internal::GetCapturedStderr();
+  return status;
+}
+
 std::string read(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
@@ -50,20 +87,20 @@ TEST_P(Monkey, PlaysTheSceneWithoutACrashOrAFault) {
   // The seed differs per scene so that every scene meets its own play; a failure names it.
   const unsigned seed = 1000u + static_cast<unsigned>(scene);
   std::ofstream(script) << "scene " << scene << "\nmonkey " << kEvents << " " << seed << "\n";
-  const std::vector<std::string> args{"derrick",  "--headless", "--strict", "--offline",
-                                      "--script", script.string(), "--trace",  trace.string(),
-                                      "--prefs",  (folder.path() / "prefs.json").string()};
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  testing::internal::CaptureStderr();
-  const int status = runApp(static_cast<int>(argv.size()), argv.data());
-  const std::string said = testing::internal::GetCapturedStderr();
+  std::string said;
+  const int status = play(script, folder.path(), "monkey", said);
   const std::string t = read(trace);
   const bool unbuilt = status == 2 && said.find("this scene is not built yet") != std::string::npos;
   EXPECT_TRUE(status == 0 || unbuilt) << "scene " << scene << ", monkey seed " << seed << ", exit " << status
                                       << "\n" << said.substr(0, 2000);
   const std::size_t warned = t.find(R"("ev":"warn")");
   EXPECT_EQ(warned, std::string::npos) << t.substr(warned < 300 ? 0 : warned - 300, 800);
+
+  const std::filesystem::path own = ownScript(scene);
+  if (own.empty()) return;
+  EXPECT_EQ(play(own, folder.path(), "own", said), 0)
+      << "after the monkey (seed " << seed << "), " << own.filename().string() << " no longer plays to its end\n"
+      << said.substr(0, 2000) << "\nsee " << (folder.path() / "own.jsonl").string();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuiltScene, Monkey, testing::ValuesIn(builtScenes()),

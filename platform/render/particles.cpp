@@ -380,7 +380,23 @@ void ParticleEmitter::locate() {
 }
 
 void ParticleEmitter::emitBurst(float age) {
+  makeRoom(static_cast<std::size_t>(settings.burst));
   for (int i = 0; i < settings.burst; ++i) emit(age);
+}
+
+// Room for `coming` new particles: the ones nearest their end make way, all in one pass, as they
+// would one by one (a new particle is never nearer its end than an old one).
+void ParticleEmitter::makeRoom(std::size_t coming) {
+  const std::size_t wanted = std::min(coming, room_);
+  if (particles_.size() + wanted <= room_) return;
+  const std::size_t leaving = particles_.size() + wanted - room_;
+  if (leaving >= particles_.size()) {
+    particles_.clear();
+    return;
+  }
+  auto nearerEnd = [](const Particle& a, const Particle& b) { return a.age * b.life > b.age * a.life; };
+  std::nth_element(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(leaving), particles_.end(), nearerEnd);
+  particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(leaving));
 }
 
 void ParticleEmitter::emit(float age) {
@@ -450,6 +466,7 @@ void ParticleEmitter::update() {
       // More than the room in one frame would only replace one another: the loop stays short and
       // the count exact, whatever the rate.
       if (!(owed_ <= static_cast<float>(room_) + 1)) owed_ = static_cast<float>(room_) + 1;
+      makeRoom(static_cast<std::size_t>(owed_));
       // Each particle is born at its own moment of the frame, so a stream does not come in clumps.
       while (owed_ >= 1) {
         owed_ -= 1;

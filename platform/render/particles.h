@@ -160,6 +160,7 @@ class ParticleEmitter : public Component {
   void locate();
   void emit(float age);
   void emitBurst(float age);
+  void makeRoom(std::size_t coming);
   void simulate(Particle& p, float dt) const;
   [[nodiscard]] float draw(FloatRange r);
 

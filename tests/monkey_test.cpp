@@ -39,7 +39,8 @@ std::vector<int> builtScenes() {
 // asks for no options of its own; empty when there is none.
 std::filesystem::path ownScript(int scene) {
   std::vector<std::filesystem::path> scripts;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DERRICK_TEST_DIR) / "scripts"))
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(DERRICK_TEST_DIR) / "scripts"))
     if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
   std::sort(scripts.begin(), scripts.end());
   for (const auto& file : scripts) {
@@ -57,8 +58,10 @@ std::filesystem::path ownScript(int scene) {
 
 int play(const std::filesystem::path& script, const std::filesystem::path& folder, const std::string& run,
          std::string& said) {
-  const std::vector<std::string> args{"derrick",  "--headless", "--strict", "--offline",
-                                      "--script", script.string(), "--trace",  (folder / (run + ".jsonl")).string(),
+  const std::vector<std::string> args{"derrick",  "--headless",
+                                      "--strict", "--offline",
+                                      "--script", script.string(),
+                                      "--trace",  (folder / (run + ".jsonl")).string(),
                                       "--prefs",  (folder / (run + ".prefs")).string()};
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
@@ -91,17 +94,21 @@ TEST_P(Monkey, PlaysTheSceneWithoutACrashOrAFault) {
   const int status = play(script, folder.path(), "monkey", said);
   const std::string t = read(trace);
   const bool unbuilt = status == 2 && said.find("this scene is not built yet") != std::string::npos;
-  EXPECT_TRUE(status == 0 || unbuilt) << "scene " << scene << ", monkey seed " << seed << ", exit " << status
-                                      << "\n" << said.substr(0, 2000);
+  EXPECT_TRUE(status == 0 || unbuilt)
+      << "scene " << scene << ", monkey seed " << seed << ", exit " << status << "\n"
+      << said.substr(0, 2000);
   const std::size_t warned = t.find(R"("ev":"warn")");
   EXPECT_EQ(warned, std::string::npos) << t.substr(warned < 300 ? 0 : warned - 300, 800);
 
   const std::filesystem::path own = ownScript(scene);
   if (own.empty()) return;
   EXPECT_EQ(play(own, folder.path(), "own", said), 0)
-      << "after the monkey (seed " << seed << "), " << own.filename().string() << " no longer plays to its end\n"
+      << "after the monkey (seed " << seed << "), " << own.filename().string()
+      << " no longer plays to its end\n"
       << said.substr(0, 2000) << "\nsee " << (folder.path() / "own.jsonl").string();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuiltScene, Monkey, testing::ValuesIn(builtScenes()),
-                         [](const testing::TestParamInfo<int>& info) { return "scene" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "scene" + std::to_string(info.param);
+                         });

@@ -95,8 +95,9 @@ std::string finiteFloat(const json& j, float& out) {
 
 std::string wholeInt(const json& j, int& out) {
   if (!j.is_number_integer()) return "expected a whole number";
-  const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
-                                           : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
+  const bool fits = j.is_number_unsigned()
+                        ? j.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
+                        : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
   if (!fits) return "the whole number " + j.dump() + " is too large";
   out = static_cast<int>(j.get<std::int64_t>());
   return "";

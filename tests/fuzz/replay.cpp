@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[3]);
     int n = 0;
     for (const std::string& made : t->made ? t->made() : std::vector<std::string>{})
-      std::ofstream(std::filesystem::path(argv[3]) / ("made-" + std::to_string(++n)), std::ios::binary) << made;
+      std::ofstream(std::filesystem::path(argv[3]) / ("made-" + std::to_string(++n)), std::ios::binary)
+          << made;
     return 0;
   }
   int ran = 0;

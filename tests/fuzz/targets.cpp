@@ -3,14 +3,14 @@
 
 #include "tests/fuzz/targets.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string_view>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "frame/class_values.h"
 #include "menus/promo/load_image.h"
@@ -29,11 +29,13 @@ namespace derrick::fuzz {
 
 namespace {
 
-std::string text(const std::uint8_t* data, std::size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+std::string text(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
 
 const LoadContext& context() {
-  static const LoadContext c{"levels/fuzz/scene.json", std::filesystem::path(DERRICK_DATA_DIR) / "levels/fuzz",
-                             DERRICK_DATA_DIR};
+  static const LoadContext c{"levels/fuzz/scene.json",
+                             std::filesystem::path(DERRICK_DATA_DIR) / "levels/fuzz", DERRICK_DATA_DIR};
   return c;
 }
 
@@ -76,7 +78,9 @@ void particles(const std::uint8_t* data, std::size_t size) {
 void script(const std::uint8_t* data, std::size_t size) {
   try {
     for (const ScriptCommand& c : parseScript(text(data, size), "fuzz.txt"))
-      (void)rounded({{"cmd", c.text}, {"name", c.name}, {"target", c.target}, {"seconds", c.seconds.value_or(0)}}).dump();
+      (void)rounded(
+          {{"cmd", c.text}, {"name", c.name}, {"target", c.target}, {"seconds", c.seconds.value_or(0)}})
+          .dump();
   } catch (const ScriptError& e) {
     (void)rounded({{"why", e.what()}}).dump();
   }
@@ -86,15 +90,18 @@ void script(const std::uint8_t* data, std::size_t size) {
 // where there is one, so a write's fsync costs little.
 void preferences(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path folder = [] {
-    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::filesystem::path f = base / ("derrick-fuzz-prefs-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
     return f;
   }();
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove(entry.path(), ec);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    std::filesystem::remove(entry.path(), ec);
   const std::filesystem::path file = folder / "prefs.json";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   World world;
   auto& prefs = world.system<Preferences>();
   prefs.useFile(file);
@@ -127,7 +134,8 @@ std::string encoded(int w, int h, bool jpeg) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, Uint8(x * 40), Uint8(y * 40), 200, Uint8(255 - x));
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          SDL_MapRGBA(s->format, Uint8(x * 40), Uint8(y * 40), 200, Uint8(255 - x));
   std::string out;
   std::vector<char> buffer(1 << 16);
   SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
@@ -138,25 +146,30 @@ std::string encoded(int w, int h, bool jpeg) {
   return out;
 }
 
-std::vector<std::string> madePictures() { return {encoded(8, 8, false), encoded(5, 3, false), encoded(8, 8, true), encoded(16, 9, true)}; }
+std::vector<std::string> madePictures() {
+  return {encoded(8, 8, false), encoded(5, 3, false), encoded(8, 8, true), encoded(16, 9, true)};
+}
 
 std::vector<std::string> madePreferences() {
-  return {"{\n  \"rateUsCheck\": 3,\n  \"rated\": 1\n}\n", "{\"rated\": -5, \"x\": \"y\"}", "{\"a\": 2147483647, \"b\": 1e3}", "[1, 2]", "{"};
+  return {"{\n  \"rateUsCheck\": 3,\n  \"rated\": 1\n}\n", "{\"rated\": -5, \"x\": \"y\"}",
+          "{\"a\": 2147483647, \"b\": 1e3}", "[1, 2]", "{"};
 }
 
 std::vector<std::string> madePromoTexts() {
-  return {"true", "false", "https://play.google.com/store/apps/details?id=com.other.game",
-          "https://play.google.com/store/apps/details?id=com%2Eseed%2Ederrick", "market://details?id=x",
-          "javascript:alert(1)", "https://user:pw@example.com:8080/a?b=c#d", "http://[::1]:99/"};
+  return {"true",
+          "false",
+          "https://play.google.com/store/apps/details?id=com.other.game",
+          "https://play.google.com/store/apps/details?id=com%2Eseed%2Ederrick",
+          "market://details?id=x",
+          "javascript:alert(1)",
+          "https://user:pw@example.com:8080/a?b=c#d",
+          "http://[::1]:99/"};
 }
 
 const Target kTargets[] = {
-    {"scene", scene, nullptr},
-    {"particles", particles, nullptr},
-    {"script", script, nullptr},
-    {"preferences", preferences, madePreferences},
-    {"picture", picture, madePictures},
-    {"promo_text", promoText, madePromoTexts},
+    {"scene", scene, nullptr},          {"particles", particles, nullptr},
+    {"script", script, nullptr},        {"preferences", preferences, madePreferences},
+    {"picture", picture, madePictures}, {"promo_text", promoText, madePromoTexts},
 };
 
 }  // namespace

@@ -27,7 +27,10 @@ constexpr int kFinger = 0;
 // own random draws are not shifted by it.
 struct MonkeyDraws {
   std::uint64_t state;
-  explicit MonkeyDraws(std::uint32_t seed) : state(0x853C49E6748FEA9Bull ^ (std::uint64_t(seed) << 21 | seed)) { next(); }
+  explicit MonkeyDraws(std::uint32_t seed)
+      : state(0x853C49E6748FEA9Bull ^ (std::uint64_t(seed) << 21 | seed)) {
+    next();
+  }
   std::uint32_t next() {
     const std::uint64_t old = state;
     state = old * 6364136223846793005ull + 1442695040888963407ull;
@@ -267,7 +270,8 @@ Player::Task Player::play() {
           ok = false, why = "no active object '" + c.name + "'";
           break;
         }
-        if (!world_.send(*o, c.target)) ok = false, why = "no component of '" + c.name + "' answers '" + c.target + "'";
+        if (!world_.send(*o, c.target))
+          ok = false, why = "no component of '" + c.name + "' answers '" + c.target + "'";
         break;
       }
       case K::tapAt: {
@@ -291,7 +295,8 @@ Player::Task Player::play() {
             continue;
           }
           const PixelRect view = camera->viewport();
-          std::optional<Vec3> at = finger_.sceneOf({view.x + draws.unit() * view.width, view.y + draws.unit() * view.height});
+          std::optional<Vec3> at =
+              finger_.sceneOf({view.x + draws.unit() * view.width, view.y + draws.unit() * view.height});
           if (draws.below(2) == 0) {
             std::vector<Vec3> reachable;
             world_.forEachObject([&](SceneObject& o) {
@@ -299,7 +304,8 @@ Player::Task Player::play() {
               const Vec3 centre = finger_.centre(o);
               if (finger_.inPicture(finger_.toScreen(centre))) reachable.push_back(centre);
             });
-            if (!reachable.empty()) at = reachable[static_cast<std::size_t>(draws.below(static_cast<int>(reachable.size())))];
+            if (!reachable.empty())
+              at = reachable[static_cast<std::size_t>(draws.below(static_cast<int>(reachable.size())))];
           }
           const int kind = draws.below(100);
           if (kind < 4 || !at) {

@@ -50,7 +50,8 @@ struct LineParser {
     float v = 0;
     const std::string& s = w[i];
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) fail("'" + s + "' is not " + what);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+      fail("'" + s + "' is not " + what);
     return v;
   }
   // A whole number from 0 to most.

@@ -23,8 +23,26 @@ class ScriptError : public std::runtime_error {
 
 struct ScriptCommand {
   enum class Kind {
-    scene, wait, waitforScene, waitforLoad, waitforLog, waitforTappable, waitforDraggable, waitforCall,
-    tap, press, release, hold, dragTo, dragBy, callback, keyBack, inspect, screenshot, tapAt, monkey,
+    scene,
+    wait,
+    waitforScene,
+    waitforLoad,
+    waitforLog,
+    waitforTappable,
+    waitforDraggable,
+    waitforCall,
+    tap,
+    press,
+    release,
+    hold,
+    dragTo,
+    dragBy,
+    callback,
+    keyBack,
+    inspect,
+    screenshot,
+    tapAt,
+    monkey,
   };
   Kind kind = Kind::wait;
   int line = 0;

@@ -8,7 +8,9 @@
 namespace derrick {
 
 TraceFile::TraceFile(const std::filesystem::path& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
-  if (!file_) throw std::runtime_error("cannot write the trace file " + path.string() + " (" + std::strerror(errno) + ")");
+  if (!file_)
+    throw std::runtime_error("cannot write the trace file " + path.string() + " (" + std::strerror(errno) +
+                             ")");
 }
 
 std::string TraceFile::close() {

@@ -123,7 +123,8 @@ struct Parser {
         if (std::string what = f.parse(c, j, context); !what.empty()) {
           // A reader may name the place inside its value: "/1: what".
           const std::size_t colon = what.find(": ");
-          if (what[0] == '/' && colon != std::string::npos) fail(path + what.substr(0, colon), what.substr(colon + 2));
+          if (what[0] == '/' && colon != std::string::npos)
+            fail(path + what.substr(0, colon), what.substr(colon + 2));
           fail(path, what);
         }
         break;
@@ -285,7 +286,8 @@ SceneDef parseSceneText(const std::string& text, const LoadContext& given) {
   const json& root = read.value;
   if (!root.is_object()) parser.fail("", "a scene file is an object: { \"objects\": [...] }");
   for (const std::string& path : read.duplicates)
-    scene.faults.push_back(scene.file + ": " + path + ": this key is given twice in one object, and only the last counts: keep one");
+    scene.faults.push_back(scene.file + ": " + path +
+                           ": this key is given twice in one object, and only the last counts: keep one");
   for (auto it = root.begin(); it != root.end(); ++it) {
     if (it.key() == "objects") {
       if (!it->is_array()) parser.fail("/objects", "expected a list of objects");

@@ -41,8 +41,9 @@ constexpr float kMaxSize = 100;          // scene units (a screen is 9.6 wide)
 std::string readNumber(const json& j, float& out, float limit = kMaxMagnitude) {
   float v = 0;
   if (std::string what = finiteFloat(j, v); !what.empty()) return what;
-  if (std::fabs(v) > limit) return "expected a number from -" + std::to_string(static_cast<int>(limit)) + " to " +
-                                   std::to_string(static_cast<int>(limit));
+  if (std::fabs(v) > limit)
+    return "expected a number from -" + std::to_string(static_cast<int>(limit)) + " to " +
+           std::to_string(static_cast<int>(limit));
   out = v;
   return "";
 }
@@ -109,7 +110,8 @@ std::string readColor(const json& j, Color& out) {
       std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); })) {
     float c[4] = {0, 0, 0, 1};
     for (std::size_t i = 0; i < j.size(); ++i)
-      if (std::string what = readNumber(j[i], c[i], 1); !what.empty()) return "/" + std::to_string(i) + ": a colour's channels go from 0 to 1";
+      if (std::string what = readNumber(j[i], c[i], 1); !what.empty())
+        return "/" + std::to_string(i) + ": a colour's channels go from 0 to 1";
     out = {c[0], c[1], c[2], c[3]};
     return "";
   }
@@ -138,10 +140,9 @@ constexpr std::array kKeys{
           return "";
         }},
     Key{"sortingOrder",
-        [](ParticleEmitter& e, const json& j) -> std::string {
-          return wholeInt(j, e.sortingOrder);
-        }},
-    Key{"burst", [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.burst, "particles"); }},
+        [](ParticleEmitter& e, const json& j) -> std::string { return wholeInt(j, e.sortingOrder); }},
+    Key{"burst",
+        [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.burst, "particles"); }},
     Key{"rate",
         [](ParticleEmitter& e, const json& j) -> std::string {
           float v = 0;
@@ -162,19 +163,22 @@ constexpr std::array kKeys{
     Key{"lifetime",
         [](ParticleEmitter& e, const json& j) -> std::string {
           FloatRange r;
-          if (std::string what = readPair(j, r, "[min, max] seconds", kMaxLifetime); !what.empty()) return what;
+          if (std::string what = readPair(j, r, "[min, max] seconds", kMaxLifetime); !what.empty())
+            return what;
           if (r.min <= 0 || r.max <= 0) return "a particle lives more than 0 seconds (and at most 60)";
           e.settings.lifetime = r;
           return "";
         }},
-    Key{"speed", [](ParticleEmitter& e, const json& j) { return readPair(j, e.settings.speed, "[min, max] units per second"); }},
+    Key{"speed", [](ParticleEmitter& e,
+                    const json& j) { return readPair(j, e.settings.speed, "[min, max] units per second"); }},
     Key{"direction", [](ParticleEmitter& e, const json& j) { return readNumber(j, e.settings.direction); }},
     Key{"spread", [](ParticleEmitter& e, const json& j) { return readNumber(j, e.settings.spread); }},
     Key{"gravity", [](ParticleEmitter& e, const json& j) { return readVec2(j, e.settings.gravity); }},
     Key{"size",
         [](ParticleEmitter& e, const json& j) -> std::string {
           FloatRange r;
-          if (std::string what = readPair(j, r, "[start, end] scene units", kMaxSize); !what.empty()) return what;
+          if (std::string what = readPair(j, r, "[start, end] scene units", kMaxSize); !what.empty())
+            return what;
           if (r.min < 0 || r.max < 0) return "a size is 0 or more (and at most 100)";
           e.settings.size = r;
           return "";
@@ -185,15 +189,20 @@ constexpr std::array kKeys{
           std::vector<Color> list;
           for (std::size_t i = 0; i < j.size(); ++i) {
             Color c;
-            if (std::string what = readColor(j[i], c); !what.empty()) return "colour " + std::to_string(i) + ": " + what;
+            if (std::string what = readColor(j[i], c); !what.empty())
+              return "colour " + std::to_string(i) + ": " + what;
             list.push_back(c);
           }
           e.settings.colors = std::move(list);
           return "";
         }},
     Key{"fadeOut", [](ParticleEmitter& e, const json& j) { return readFlag(j, e.settings.fadeOut); }},
-    Key{"spin", [](ParticleEmitter& e, const json& j) { return readPair(j, e.settings.spin, "[min, max] degrees per second"); }},
-    Key{"startRotation", [](ParticleEmitter& e, const json& j) { return readPair(j, e.settings.startRotation, "[min, max] degrees"); }},
+    Key{"spin", [](ParticleEmitter& e,
+                   const json& j) { return readPair(j, e.settings.spin, "[min, max] degrees per second"); }},
+    Key{"startRotation",
+        [](ParticleEmitter& e, const json& j) {
+          return readPair(j, e.settings.startRotation, "[min, max] degrees");
+        }},
     Key{"shape",
         [](ParticleEmitter& e, const json& j) -> std::string {
           if (j == "point") e.settings.shape = EmitShape::Point;
@@ -210,7 +219,8 @@ constexpr std::array kKeys{
           return "";
         }},
     Key{"playOnStart", [](ParticleEmitter& e, const json& j) { return readFlag(j, e.settings.playOnStart); }},
-    Key{"maxParticles", [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.maxParticles, "particles"); }},
+    Key{"maxParticles",
+        [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.maxParticles, "particles"); }},
 };
 static_assert(kKeys.size() <= 32, "givenKeys_ holds one bit per key");
 
@@ -275,7 +285,8 @@ std::string ParticleEmitter::applyPresetText(const std::string& text, const std:
   const json& root = read.value;
   if (context.faults)
     for (const std::string& path : read.duplicates)
-      context.faults->push_back(file + ": " + path + ": this key is given twice, and only the last counts: keep one");
+      context.faults->push_back(file + ": " + path +
+                                ": this key is given twice, and only the last counts: keep one");
   if (!root.is_object()) return file + ": a preset is an object of emitter keys";
   ParticleEmitter scratch;  // checks the keys the scene file overrides
   for (auto it = root.begin(); it != root.end(); ++it) {
@@ -337,7 +348,8 @@ std::size_t ParticleEmitter::capacity() const {
   const float longest = std::max(s.lifetime.min, s.lifetime.max);
   // Bursts that can be in the air together: a replay over the last one, or a loop's cycles.
   // Counted in doubles and capped, so settings made in code cannot overflow the count either.
-  const double bursts = s.loop && s.duration > 0 ? 1 + std::ceil(static_cast<double>(longest) / s.duration) : 2;
+  const double bursts =
+      s.loop && s.duration > 0 ? 1 + std::ceil(static_cast<double>(longest) / s.duration) : 2;
   const double stream = s.rate > 0 ? std::ceil(static_cast<double>(s.rate) * longest) + 1 : 0;
   const double wanted = static_cast<double>(s.burst) * std::min(bursts, 1e6) + std::min(stream, 1e9);
   if (!(wanted < static_cast<double>(kMaxParticles))) return kMaxParticles;
@@ -395,7 +407,8 @@ void ParticleEmitter::makeRoom(std::size_t coming) {
     return;
   }
   auto nearerEnd = [](const Particle& a, const Particle& b) { return a.age * b.life > b.age * a.life; };
-  std::nth_element(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(leaving), particles_.end(), nearerEnd);
+  std::nth_element(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(leaving),
+                   particles_.end(), nearerEnd);
   particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(leaving));
 }
 

@@ -174,7 +174,8 @@ void Preferences::useFile(std::filesystem::path file) {
   writable_ = true;
   // Written through a link, never over it: the link stays and its target gets the new text.
   std::error_code ec;
-  target_ = file_.empty() ? file_ : std::filesystem::weakly_canonical(std::filesystem::absolute(file_, ec), ec);
+  target_ =
+      file_.empty() ? file_ : std::filesystem::weakly_canonical(std::filesystem::absolute(file_, ec), ec);
   if (ec || target_.empty()) target_ = file_;
   if (!file_.empty()) removeLeftovers(target_);
   load();
@@ -199,8 +200,9 @@ void Preferences::load() {
     if (errno == EINVAL) {
       // Not a store at all (a FIFO, a device): it is left alone, never replaced.
       writable_ = false;
-      return warn("prefs: " + file_.string() +
-                  " is not a regular file; starting from defaults, and this run keeps its values in memory only");
+      return warn(
+          "prefs: " + file_.string() +
+          " is not a regular file; starting from defaults, and this run keeps its values in memory only");
     }
     if (errno == EFBIG) return moveAside("is larger than 64 KiB");
     if (errno != ENOENT)

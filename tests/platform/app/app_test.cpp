@@ -262,8 +262,10 @@ TEST(App, BadDataEndsInOneMessageNamingTheFileAndThePlaceWithExitTwo) {
     const char* says;
   };
   const Case cases[] = {
-      {R"({"objects": [{"name": "a", "position": [1e400, 0]}]})", ": /objects/0/position/0: a number too large to hold"},
-      {R"({"objects": [{"name": "a", "position": [1e39, 0]}]})", ": /objects/0/position/0: the number 1e+39 is too large"},
+      {R"({"objects": [{"name": "a", "position": [1e400, 0]}]})",
+       ": /objects/0/position/0: a number too large to hold"},
+      {R"({"objects": [{"name": "a", "position": [1e39, 0]}]})",
+       ": /objects/0/position/0: the number 1e+39 is too large"},
       {R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "rate": 1e400}]}]})",
        ": /objects/0/components/0/rate: a number too large to hold"},
       {R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "rate": 1e10, "maxParticles": 10}]}]})",
@@ -286,13 +288,15 @@ TEST(App, BadDataEndsInOneMessageNamingTheFileAndThePlaceWithExitTwo) {
        "/children/0: nested deeper than 256 levels"},
       {R"({"objects": [)" + deep(100, R"({"name": "n", "children": [)", "]}") + "]}",
        "/children/0: objects nest deeper than 64 levels of children"},
-      {R"({"objects": [{"name": "a", "tag": )" + deep(100000, "[", "]") + "}]}", "/0/0: nested deeper than 256 levels"},
+      {R"({"objects": [{"name": "a", "tag": )" + deep(100000, "[", "]") + "}]}",
+       "/0/0: nested deeper than 256 levels"},
   };
   const std::string scene = temp("bad_scene.json");
   for (const Case& c : cases) {
     std::ofstream(scene, std::ios::binary | std::ios::trunc) << c.scene;
     const std::string arg = "0=" + scene;
-    const char* argv[] = {"derrick", "--headless", "--strict", "--scene-file", arg.c_str(), "--prefs", "/nonexistent/p.json"};
+    const char* argv[] = {"derrick",   "--headless", "--strict",           "--scene-file",
+                          arg.c_str(), "--prefs",    "/nonexistent/p.json"};
     testing::internal::CaptureStderr();
     const int status = runApp(7, argv);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -308,7 +312,8 @@ TEST(App, ATraceOrAScreenshotThatCannotBeWrittenFailsTheRun) {
   ASSERT_TRUE(std::filesystem::exists("/dev/full"));
   testing::internal::CaptureStderr();
   EXPECT_EQ(run("wait 0.1\ninspect go\n", "/dev/full"), 1) << "a full disk under the trace";
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write the trace file /dev/full (No space left on device)"),
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "cannot write the trace file /dev/full (No space left on device)"),
             std::string::npos);
 
   const std::string trace = temp("full.jsonl");
@@ -323,7 +328,9 @@ TEST(App, ACallbackThatNoComponentAnswersFailsTheScriptLine) {
   EXPECT_EQ(run("callback controller arrived\ncallback controller arived\n", trace), 1);
   const std::string t = readFile(trace);
   EXPECT_NE(t.find(R"("cmd":"callback controller arrived","line":1,"ok":true)"), std::string::npos) << t;
-  EXPECT_NE(t.find(R"("line":2,"ok":false,"why":"no component of 'controller' answers 'arived'")"), std::string::npos) << t;
+  EXPECT_NE(t.find(R"("line":2,"ok":false,"why":"no component of 'controller' answers 'arived'")"),
+            std::string::npos)
+      << t;
 }
 
 // Bytes that are not UTF-8 (a Latin-1 word in a script, a Latin-1 folder name) are written as

@@ -159,9 +159,11 @@ TEST(SceneFile, AStrictRunRejectsWhatWouldHideAMistakeAndPlayWarnsOfIt) {
   };
   const Case cases[] = {
       {R"({"objects": [{"name": "a", "position": [1, 2], "position": [3, 4]}]})",
-       "levels/test/scene.json: /objects/0/position: this key is given twice in one object, and only the last counts"},
+       "levels/test/scene.json: /objects/0/position: this key is given twice in one object, and only the "
+       "last counts"},
       {R"({"objects": [{"name": "a", "components": [{"type": "Spinner", "buddy": "b"}]}, {"name": "b"}, {"name": "b"}]})",
-       "levels/test/scene.json: /objects/2: a second active object named 'b' (the first is /objects/1), and 'b' is looked up by name"},
+       "levels/test/scene.json: /objects/2: a second active object named 'b' (the first is /objects/1), and "
+       "'b' is looked up by name"},
   };
   for (const Case& c : cases) {
     const SceneDef def = parseSceneText(c.text, kContext);
@@ -188,7 +190,8 @@ TEST(SceneFile, AStrictRunRejectsWhatWouldHideAMistakeAndPlayWarnsOfIt) {
 }
 
 TEST(SceneFile, AGameSceneWithoutItsControllerFailsAStrictRun) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("derrick-no-controller-" + std::to_string(::getpid()));
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("derrick-no-controller-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data / "menus/main");
   std::ofstream(data / "menus/main/scene.json") << R"({"objects": [{"name": "Main Camera"}]})";
   World w;
@@ -200,7 +203,8 @@ TEST(SceneFile, AGameSceneWithoutItsControllerFailsAStrictRun) {
     w.loadSceneNow(0);
     ADD_FAILURE() << "the main menu without its controller loaded";
   } catch (const SceneDataError& e) {
-    EXPECT_NE(std::string(e.what()).find("menus/main/scene.json: /objects: no object has a component that runs the scene"),
+    EXPECT_NE(std::string(e.what()).find(
+                  "menus/main/scene.json: /objects: no object has a component that runs the scene"),
               std::string::npos)
         << e.what();
   }

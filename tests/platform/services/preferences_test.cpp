@@ -304,7 +304,8 @@ TEST(Preferences, AWriteKilledAtAnyMomentLeavesTheOldValueOrANewOne) {
     EXPECT_LE(now, attempted->load()) << "round " << round;
     EXPECT_EQ(prefs.getInt("rated"), 1) << "round " << round;
     for (const auto& name : dir.names())
-      EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "round " << round << ": a killed write's leftover stays";
+      EXPECT_EQ(name.find(".tmp-"), std::string::npos)
+          << "round " << round << ": a killed write's leftover stays";
     w.setTraceSink(nullptr);
     before = now;
   }
@@ -384,5 +385,6 @@ TEST(Preferences, TemporaryFilesOfAKilledWriteAreRemovedAndNoOthers) {
   World w;
   w.system<Preferences>().useFile(file);
   EXPECT_EQ(w.system<Preferences>().getInt("rated"), 1);
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"other.json.tmp-a1B2c3", "prefs.json", "prefs.json.tmp-notours"}));
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{"other.json.tmp-a1B2c3", "prefs.json", "prefs.json.tmp-notours"}));
 }

@@ -347,3 +347,14 @@ TEST(App, TextThatIsNotUtf8IsEscapedInTheTraceNeverAnAbort) {
   EXPECT_NE(t.find(R"(caf\\xE9/prefs.json does not parse as JSON)"), std::string::npos) << t;
   std::filesystem::remove_all(folder);
 }
+
+// "go" stands at (-3, 2): on the 1280 × 853 screen of a 9.6 × 6.4 view, the pixel (240, 160).
+TEST(App, TapAtTouchesTheScreenPixelWhateverLiesThere) {
+  const std::string trace = temp("tap_at.jsonl");
+  EXPECT_EQ(run("tap at 1200 800\nwait 0.1\ntap at 240 160\nwait 0.1\n", trace), 0);
+  const std::string t = readFile(trace);
+  const std::size_t pressed = t.find(R"("text":"go pressed")");
+  EXPECT_NE(pressed, std::string::npos) << t;
+  EXPECT_EQ(pressed, t.rfind(R"("text":"go pressed")")) << t;
+  EXPECT_GT(pressed, t.find(R"("line":2)")) << "only the second tap lands on go: " << t;
+}

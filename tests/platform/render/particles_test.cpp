@@ -471,3 +471,10 @@ TEST(ParticleEmitter, EveryFrameEndsWhateverTheSettingsAndTheStorageStaysBounded
     EXPECT_GT(e.particles().size(), 0u);
   }
 }
+
+TEST(ParticleEmitter, APresetKeyGivenTwiceIsAFaultOfTheScene) {
+  const SceneDef def = sceneWith(R"({ "type": "ParticleEmitter", "preset": "key_twice" })", kFixtures);
+  ASSERT_EQ(def.faults.size(), 1u);
+  EXPECT_NE(def.faults[0].find("assets/particles/key_twice.json: /burst: this key is given twice"), std::string::npos)
+      << def.faults[0];
+}

@@ -30,7 +30,7 @@ test: dev
 	ctest --preset dev -j $(JOBS)
 
 fuzz: deps
-	@tools/install-deps clang
+	@tools/install-deps clang libclang-rt-14-dev
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	tools/run-fuzzers $(FUZZ_SECONDS)

@@ -58,11 +58,16 @@ std::filesystem::path ownScript(int scene) {
 
 int play(const std::filesystem::path& script, const std::filesystem::path& folder, const std::string& run,
          std::string& said) {
-  const std::vector<std::string> args{"derrick",  "--headless",
-                                      "--strict", "--offline",
-                                      "--script", script.string(),
-                                      "--trace",  (folder / (run + ".jsonl")).string(),
-                                      "--prefs",  (folder / (run + ".prefs")).string()};
+  // Online (reachable, with no promotion server: nothing is sent), so the rating prompt shows too.
+  const std::vector<std::string> args{"derrick",
+                                      "--headless",
+                                      "--strict",
+                                      "--script",
+                                      script.string(),
+                                      "--trace",
+                                      (folder / (run + ".jsonl")).string(),
+                                      "--prefs",
+                                      (folder / (run + ".prefs")).string()};
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   testing::internal::CaptureStderr();

@@ -1,6 +1,8 @@
 # On a fresh Debian 12 machine:
 #   make run     install what is missing, build the release preset, start the game
 #   make test    install what is missing, build the dev preset (Debug + ASan/UBSan), run every test
+#   make web     install what the browser build needs, build it into build/web/ (a no-op when nothing changed)
+#   make web-test  serve build/web on 127.0.0.1 and play the scripts in headless Chromium
 #   make fuzz    build the libFuzzer targets (clang) and run each for 60 s (FUZZ_SECONDS=N)
 # Also: make bench, make format, make clean.  JOBS=N overrides the parallelism.
 
@@ -10,7 +12,7 @@ SOURCE_DIRS := $(wildcard platform frame menus levels tests bench tools)
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench format clean deps release dev fuzz
+.PHONY: run test bench format clean deps release dev web web-test fuzz
 
 deps:
 	@tools/install-deps
@@ -41,6 +43,15 @@ bench: release
 	else \
 	  echo "bench: no benchmarks built yet (bench/ has no sources)"; \
 	fi
+
+web:
+	@tools/install-web-deps build/web/deps/src
+	@tools/build-web-libs build/web/deps/src build/web/deps/prefix $(JOBS)
+	@[ -f build/web/game/build.ninja ] || cmake --preset web
+	@cmake --build --preset web -j $(JOBS)
+
+web-test: web
+	node tests/web/web_test.mjs
 
 format:
 	@tools/install-deps clang-format

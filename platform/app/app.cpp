@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/engine.h"
-#include "platform/app/options.h"
 #include "platform/app/player.h"
 #include "platform/app/trace_file.h"
 #include "platform/app/window.h"
@@ -22,77 +21,126 @@
 
 namespace derrick {
 
-namespace {
-
-int play(const Options& options) {
+struct App::State {
+  explicit State(const Options& o) : options(o) {}
+  Options options;
   Engine engine;
-  World& world = engine.world();
-  world.setStrict(options.strict);
-  world.setTraceCalls(options.traceCalls);
-  world.system<Random>().seed(options.seed);
-  world.system<Display>().setScreen({options.width, options.height});
+  std::unique_ptr<TraceFile> trace;
+  std::unique_ptr<Player> player;
+  std::unique_ptr<Offscreen> offscreen;
+  std::unique_ptr<Window> window;
+  bool ended = false;
+  bool traceFailed = false;  // a write of the trace failed (a full disk): the run fails
+  ~State() {
+    window.reset();
+    offscreen.reset();
+    player.reset();
+    engine.world().setTraceSink(nullptr);
+    trace.reset();
+  }
+};
+
+App::App(const Options& options) : s_(std::make_unique<State>(options)) {
+  const Options& o = s_->options;
+  World& world = s_->engine.world();
+  world.setStrict(o.strict);
+  world.setTraceCalls(o.traceCalls);
+  world.system<Random>().seed(o.seed);
+  world.system<Display>().setScreen({o.width, o.height});
   // Asked for on the command line, full screen is the player's choice: no scene undoes it.
-  if (options.fullscreen) world.system<Display>().chooseFullScreen(true);
+  if (o.fullscreen) world.system<Display>().chooseFullScreen(true);
 
   SceneTable& scenes = world.system<SceneTable>();
-  scenes.setDataDir(options.dataDir);
-  world.system<AudioClips>().setFolder(clipsFolder(options.dataDir));
-  for (const auto& [index, file] : options.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
+  scenes.setDataDir(o.dataDir);
+  world.system<AudioClips>().setFolder(clipsFolder(o.dataDir));
+  for (const auto& [index, file] : o.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
   scenes.install();
 
-  std::unique_ptr<TraceFile> trace;
-  if (!options.trace.empty()) {
-    trace = std::make_unique<TraceFile>(options.trace);
-    world.setTraceSink(trace.get());
+  if (!o.trace.empty()) {
+    s_->trace = std::make_unique<TraceFile>(o.trace);
+    world.setTraceSink(s_->trace.get());
   }
   world.onLog = [](std::string_view text) { std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data()); };
   const char* promoFromEnvironment = std::getenv("DERRICK_PROMO_SERVER");
-  setUpServices(world, {.prefsFile = options.prefs,
-                        .offline = options.offline,
-                        .hostShellFails = options.hostShellFails,
-                        .opensAddresses = !options.headless,
-                        .promotionServer = !options.promoServer.empty() ? options.promoServer
-                                           : promoFromEnvironment       ? promoFromEnvironment
-                                                                        : "",
+  setUpServices(world, {.prefsFile = o.prefs,
+                        .offline = o.offline,
+                        .hostShellFails = o.hostShellFails,
+                        .opensAddresses = !o.headless,
+                        .promotionServer = !o.promoServer.empty() ? o.promoServer
+                                           : promoFromEnvironment ? promoFromEnvironment
+                                                                  : "",
                         // Headless frames are not paced by a display: they wait for the network.
-                        .httpWaitPerPoll = options.headless ? options.dt : 0.0});
+                        .httpWaitPerPoll = o.headless ? o.dt : 0.0});
 
   std::vector<ScriptCommand> commands;
-  if (!options.script.empty()) commands = loadScript(options.script);
-  Player player(engine, std::move(commands), options.dt);
+  if (!o.script.empty()) commands = loadScript(o.script);
+  s_->player = std::make_unique<Player>(s_->engine, std::move(commands), o.dt);
 
   // Screenshots are drawn by the software renderer, headless or not, into a file under
   // --screenshots (or the working folder) unless the script gives an absolute path.
-  std::unique_ptr<Offscreen> offscreen;
-  player.screenshot = [&](const std::filesystem::path& path, std::string& why) {
+  s_->player->screenshot = [this](const std::filesystem::path& path, std::string& why) {
+    State& s = *s_;
     try {
-      if (!offscreen) offscreen = std::make_unique<Offscreen>(world);
+      if (!s.offscreen) s.offscreen = std::make_unique<Offscreen>(s.engine.world());
     } catch (const std::runtime_error& e) {
       why = e.what();
       return false;
     }
-    const std::filesystem::path base = options.screenshots.empty() ? std::filesystem::current_path() : options.screenshots;
-    return offscreen->save(path.is_absolute() ? path : base / path, why);
+    const std::filesystem::path base =
+        s.options.screenshots.empty() ? std::filesystem::current_path() : s.options.screenshots;
+    return s.offscreen->save(path.is_absolute() ? path : base / path, why);
   };
 
-  world.loadSceneNow(player.leadingScene().value_or(options.startScene));
-  int status = 0;
-  if (options.headless) status = player.run();
-  else status = runWindow(engine, options, options.script.empty() ? nullptr : &player);
-  offscreen.reset();
-  world.setTraceSink(nullptr);
-  if (trace) {
-    if (std::string why = trace->close(); !why.empty()) {
-      std::fprintf(stderr, "derrick: %s\n", why.c_str());
-      status = std::max(status, 1);
-    }
-  }
-  return status;
+  world.loadSceneNow(s_->player->leadingScene().value_or(o.startScene));
 }
 
-}  // namespace
+App::~App() = default;
 
-int runApp(int argc, const char* const* argv) {
+World& App::world() { return s_->engine.world(); }
+const Options& App::options() const { return s_->options; }
+
+int App::runHeadless() {
+  const int status = s_->player->run();
+  closeTrace();
+  return s_->traceFailed ? std::max(status, 1) : status;
+}
+
+bool App::frame() {
+  State& s = *s_;
+  if (s.ended) return false;
+  if (!s.window)
+    s.window =
+        std::make_unique<Window>(s.engine, s.options, s.options.script.empty() ? nullptr : s.player.get());
+  if (s.window->frame()) return true;
+  s.ended = true;
+  return false;
+}
+
+int App::finish() {
+  s_->ended = true;
+  int status = 0;
+  try {
+    status = s_->window ? s_->window->finish() : 0;
+  } catch (...) {
+    closeTrace();
+    throw;
+  }
+  closeTrace();
+  return s_->traceFailed ? std::max(status, 1) : status;
+}
+
+void App::closeTrace() noexcept {
+  s_->engine.world().setTraceSink(nullptr);
+  if (s_->trace) {
+    if (std::string why = s_->trace->close(); !why.empty()) {
+      std::fprintf(stderr, "derrick: %s\n", why.c_str());
+      s_->traceFailed = true;
+    }
+  }
+  s_->trace.reset();
+}
+
+std::optional<int> commandLineAnswer(int argc, const char* const* argv, Options& options) {
   ParsedOptions parsed = parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "derrick: %s\n", parsed.error.c_str());
@@ -106,8 +154,13 @@ int runApp(int argc, const char* const* argv) {
     std::printf("derrick %s\n", DERRICK_VERSION);
     return 0;
   }
+  options = std::move(parsed.options);
+  return std::nullopt;
+}
+
+int exitStatus(const std::exception_ptr& error) {
   try {
-    return play(parsed.options);
+    std::rethrow_exception(error);
   } catch (const ScriptError& e) {
     std::fprintf(stderr, "derrick: %s\n", e.what());
     return 2;
@@ -125,6 +178,23 @@ int runApp(int argc, const char* const* argv) {
     // message, never an abort.
     std::fprintf(stderr, "derrick: %s\n", e.what());
     return 2;
+  } catch (...) {
+    std::fprintf(stderr, "derrick: an error that says nothing about itself\n");
+    return 2;
+  }
+}
+
+int runApp(int argc, const char* const* argv) {
+  Options options;
+  if (std::optional<int> answer = commandLineAnswer(argc, argv, options)) return *answer;
+  try {
+    App app(options);
+    if (options.headless) return app.runHeadless();
+    while (app.frame()) {
+    }
+    return app.finish();
+  } catch (...) {
+    return exitStatus(std::current_exception());
   }
 }
 

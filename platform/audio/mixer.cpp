@@ -161,10 +161,19 @@ std::size_t Mixer::soundingVoices() {
 
 const ClipSamples* Mixer::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-  auto samples = std::make_unique<ClipSamples>();
   std::string why;
   const std::filesystem::path file = fileInFolder(folder_, name + ".wav", why);
-  if (file.empty() || !loadClip(file, kRate, *samples, why)) {
+  if (file.empty()) {
+    // A name that leads out of the sounds folder is never read (the source reports it).
+    std::fprintf(stderr, "audio: clip '%s' is not played: %s\n", name.c_str(), why.c_str());
+    return (clips_[name] = nullptr).get();
+  }
+  // A clip still on its way (the browser's come after the first frame) is asked for again on the
+  // next frame, and then joins at its playhead.
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return nullptr;
+  auto samples = std::make_unique<ClipSamples>();
+  if (!loadClip(file, kRate, *samples, why)) {
     // The source has already reported a missing clip as a data fault; this says why the device
     // cannot play one that exists.
     std::fprintf(stderr, "audio: clip '%s' is not played: %s\n", name.c_str(), why.c_str());

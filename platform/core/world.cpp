@@ -295,8 +295,8 @@ void World::resetStandIn() {
 
 Component& World::standInComponent(const std::type_info& type, std::unique_ptr<Component> (*make)()) {
   for (auto& c : standInComponents_) {
-    const Component& held = *c;
-    if (typeid(held) == type) return *c;
+    Component& existing = *c;
+    if (typeid(existing) == type) return existing;
   }
   auto c = make();
   c->object_ = standIn_.get();

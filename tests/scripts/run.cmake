@@ -6,7 +6,9 @@
 #   # promo-server: good             run beside the tests' promotion server in that mode, given
 #                                    to the game as --promo-server
 #   # promo-requests: 3              ... which must then have had exactly that many requests
-# The game runs in the source folder, so paths in "# args:" are relative to it.
+#   # prefs: tests/scripts/fixtures/x.json   the run starts from a copy of that preferences file;
+#                                    without it, from none (a fresh installation)
+# The game runs in the source folder, so paths in "# args:" and "# prefs:" are relative to it.
 # With -DAGAIN=1 the script plays a second time, beside the first run's trace, and the two traces
 # must be the same bytes (the determinism test; the first run is the script's own test).
 file(MAKE_DIRECTORY ${OUT})
@@ -17,6 +19,7 @@ set(expects)
 set(counts)
 set(server)
 set(requests)
+set(prefs)
 get_filename_component(root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 foreach(line IN LISTS lines)
   if(line MATCHES "^# args: (.*)$")
@@ -30,15 +33,20 @@ foreach(line IN LISTS lines)
     set(server ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# promo-requests: ([0-9]+)$")
     set(requests --expect-requests ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# prefs: (.*)$")
+    set(prefs ${root}/${CMAKE_MATCH_1})
   endif()
 endforeach()
 set(run ${stem})
 if(AGAIN)
   set(run ${stem}.again)
 endif()
-set(trace ${OUT}/${run}.jsonl)
-# Every run starts from no stored preferences, so an earlier run's cannot change this one's play.
+# Each run starts from the preferences it names, never from what an earlier run stored.
 file(REMOVE ${OUT}/${run}.prefs)
+if(prefs)
+  file(COPY_FILE ${prefs} ${OUT}/${run}.prefs)
+endif()
+set(trace ${OUT}/${run}.jsonl)
 set(launcher)
 if(server)
   set(launcher ${PYTHON} ${root}/tests/menus/promo/promo_server.py --mode ${server} ${requests} --run --)

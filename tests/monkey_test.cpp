@@ -4,8 +4,9 @@
 // run: the script played out, the child quit from the exit dialog, or a `next` into a scene not
 // built yet; never a crash, a sanitizer report or a scene-data fault. Then the scene's own script
 // (the first under tests/scripts/ that starts in that scene and needs no options) still plays to
-// its end in the same process, with the class-level values the random play left behind, as a
-// child's proper play would after a sibling's mashing.
+// its end in the same process. The game state and the class-level values are put back first:
+// they change the play on purpose (the rating prompt shows at every other level's end), while
+// whatever else the random play left behind must not.
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/class_values.h"
 #include "platform/app/app.h"
 #include "platform/core/scene_file.h"
 #include "tests/platform/audio/wav_file.h"
@@ -36,8 +38,14 @@ std::vector<int> builtScenes() {
 }
 
 // The scene's own script: the first of tests/scripts/ whose first command is "scene N" and that
-// asks for no options of its own; empty when there is none.
-std::filesystem::path ownScript(int scene) {
+// asks for no options of its own, with the preferences file it starts from ("# prefs:", as
+// scripts/run.cmake reads it); an empty path when there is none.
+struct OwnScript {
+  std::filesystem::path file;
+  std::filesystem::path prefs;
+};
+
+OwnScript ownScript(int scene) {
   std::vector<std::filesystem::path> scripts;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::filesystem::path(DERRICK_TEST_DIR) / "scripts"))
@@ -46,12 +54,14 @@ std::filesystem::path ownScript(int scene) {
   for (const auto& file : scripts) {
     std::ifstream in(file);
     std::string line, first;
+    std::filesystem::path prefs;
     bool options = false;
     while (std::getline(in, line)) {
       if (line.rfind("# args:", 0) == 0 || line.rfind("# promo-server:", 0) == 0) options = true;
+      if (line.rfind("# prefs: ", 0) == 0) prefs = std::filesystem::path(DERRICK_DATA_DIR) / line.substr(9);
       if (first.empty() && !line.empty() && line[0] != '#') first = line;
     }
-    if (!options && first == "scene " + std::to_string(scene)) return file;
+    if (!options && first == "scene " + std::to_string(scene)) return {file, prefs};
   }
   return {};
 }
@@ -95,6 +105,7 @@ TEST_P(Monkey, PlaysTheSceneWithoutACrashOrAFault) {
   // The seed differs per scene so that every scene meets its own play; a failure names it.
   const unsigned seed = 1000u + static_cast<unsigned>(scene);
   std::ofstream(script) << "scene " << scene << "\nmonkey " << kEvents << " " << seed << "\n";
+  const ClassValues::Snapshot before;
   std::string said;
   const int status = play(script, folder.path(), "monkey", said);
   const std::string t = read(trace);
@@ -105,12 +116,14 @@ TEST_P(Monkey, PlaysTheSceneWithoutACrashOrAFault) {
   const std::size_t warned = t.find(R"("ev":"warn")");
   EXPECT_EQ(warned, std::string::npos) << t.substr(warned < 300 ? 0 : warned - 300, 800);
 
-  const std::filesystem::path own = ownScript(scene);
-  if (own.empty()) return;
-  EXPECT_EQ(play(own, folder.path(), "own", said), 0)
-      << "after the monkey (seed " << seed << "), " << own.filename().string()
+  const OwnScript own = ownScript(scene);
+  if (own.file.empty()) return;
+  before.restore();
+  if (!own.prefs.empty()) std::filesystem::copy_file(own.prefs, folder.path() / "own.prefs");
+  EXPECT_EQ(play(own.file, folder.path(), "own", said), 0)
+      << "after the monkey (seed " << seed << "), " << own.file.filename().string()
       << " no longer plays to its end\n"
-      << said.substr(0, 2000) << "\nsee " << (folder.path() / "own.jsonl").string();
+      << said.substr(0, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuiltScene, Monkey, testing::ValuesIn(builtScenes()),

@@ -4,9 +4,10 @@
 // each with the hand showing against the same frame with hints off. Goal: the search at most
 // 20 µs, a small share of the 50 µs frame.
 
+#include "frame/idle_hint.h"
+
 #include <benchmark/benchmark.h>
 
-#include "frame/idle_hint.h"
 #include "frame/scene_index.h"
 #include "platform/app/engine.h"
 #include "platform/core/scene_file.h"

@@ -15,7 +15,7 @@ void Controller::start() {
   if (Camera* camera = Camera::main(world())) camera->aspect = 1.5f;
   begin();
   // Every scene with a controller shows the child its next move when the child stops (idle_hint.h).
-  addIdleHint(world());
+  addIdleHint(*this);
 }
 
 void Controller::update() {

@@ -16,6 +16,7 @@
 #include "platform/input/reach.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/overlay.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
@@ -28,7 +29,9 @@ constexpr float kPointerReach = 2.0f;  // a pointer this near a button points at
 constexpr int kPointedRank = 1;
 constexpr float kShownPointer = 0.5f;  // alpha from which a pointer counts as shown
 constexpr float kFullLook = 0.75f;     // below this alpha a button wears its off look
-constexpr std::string_view kRing = "idleHintRing";
+constexpr std::string_view kHandPicture = "assets/sprites/pointer_hand.svg";
+constexpr std::string_view kRingPicture = "assets/sprites/hint_ring.svg";
+constexpr int kHandOrder = 1000;  // over everything of the scene
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -161,7 +164,7 @@ std::optional<HintMove> findHintMove(World& world, int turn) {
   const Controller* controller = sceneController(world);
   std::vector<HintMove> moves;
   world.forEachObject([&](SceneObject& o) {
-    if (!o.activeInHierarchy() || o.name() == kHintHand) return;
+    if (!o.activeInHierarchy()) return;
     std::optional<HintMove> m =
         o.tryGet<Draggable>() ? dragOf(world, reach, o) : tapOf(reach, controller, o, pointers);
     if (m) moves.push_back(*m);
@@ -281,38 +284,18 @@ void IdleHint::begin(const HintMove& move) {
   const SceneObject* from = w.resolve(move.from);
   const SceneObject* to = w.resolve(move.to);
   w.trace("hint", {{"from", from ? from->name() : ""}, {"to", to ? to->name() : ""}});
-  if (move.kind == HintMove::Kind::drag && from) makeGhost(*from);
+  // For a drag, the part's pictures as they are now travel with the hand, over the scene and
+  // below the hand, each keeping its order among its own.
+  ghost_.clear();
+  if (move.kind == HintMove::Kind::drag && from)
+    ghost_ = picturesOf(*from, [](int order) { return kHandOrder - 150 + std::clamp(order, -50, 140); });
   if (!draw()) end();
-}
-
-namespace {
-
-// How a ghost shows its pictures: each at half its own alpha times the hand's.
-void fadeGhost(SceneObject& ghost, float alpha, std::vector<float>& bases, std::size_t& next) {
-  if (Sprite* s = ghost.tryGet<Sprite>()) {
-    if (next == bases.size()) bases.push_back(s->color.a);
-    s->color.a = bases[next++] * 0.5f * alpha;
-  }
-  for (SceneObject* c : ghost.children()) fadeGhost(*c, alpha, bases, next);
-}
-
-}  // namespace
-
-void IdleHint::makeGhost(const SceneObject& part) {
-  // Over the scene and below the hand, each picture keeping its order among its own.
-  SceneObject& ghost = pictureCopy(world(), part, std::string(kHintHand) + "Ghost",
-                                   [](int order) { return 850 + std::clamp(order, -50, 140); });
-  ghost_ = ghost.ref();
-  ghostHome_ = ghost.position();
-  ghostAlphas_.clear();
 }
 
 void IdleHint::end() {
   move_.reset();
-  if (SceneObject* ghost = world().resolve(ghost_)) ghost->destroy();
-  ghost_ = {};
-  object().get<Sprite>().color = white(0);
-  if (SceneObject* ring = object().child(0)) ring->get<Sprite>().color = white(0);
+  ghost_.clear();
+  world().system<Overlay>().clear(*this);
 }
 
 bool IdleHint::draw() {
@@ -337,21 +320,22 @@ bool IdleHint::draw() {
   const bool room = std::max(path->down.y, path->up.y) + (kHover * zoom + kHandHeight * size) <= top;
   const float upright = room && move_->rank != kPointedRank ? 1.0f : -1.0f;
   tip.y += upright * kHover * zoom * (1 - k.press);
-  tip.z = -9;
-  SceneObject& hand = object();
-  hand.setPosition(tip);
-  hand.setLocalScale({size, upright * size, 1});
-  hand.get<Sprite>().color = white(k.alpha);
-  if (SceneObject* ring = hand.child(0)) {
-    const float grow = 0.55f + 0.45f * k.press;
-    ring->setLocalScale({grow, grow, 1});
-    ring->get<Sprite>().color = white(0.8f * k.press * k.alpha);
-  }
-  if (SceneObject* ghost = w.resolve(ghost_)) {
-    ghost->setPosition(ghostHome_ + (path->up - path->down) * along);
-    std::size_t next = 0;
-    fadeGhost(*ghost, k.alpha * k.press, ghostAlphas_, next);
-  }
+  tip_ = tip;
+  // The hand, its ring round the fingertip while pressed, and the part's pictures on their way.
+  const Affine hand = Affine::trs(tip, {}, {size, upright * size, 1});
+  const float grow = 0.55f + 0.45f * k.press;
+  std::vector<OverlayPicture> pictures =
+      shifted(ghost_, (path->up - path->down) * along, 0.5f * k.alpha * k.press);
+  pictures.push_back({.image = std::string(kRingPicture),
+                      .color = white(0.8f * k.press * k.alpha),
+                      .placed = hand * Affine::trs({}, {}, {grow, grow, 1}),
+                      .order = kHandOrder - 1});
+  pictures.push_back({.image = std::string(kHandPicture),
+                      .pivot = {0.5f, 5.0f / 160.0f},  // the fingertip
+                      .color = white(k.alpha),
+                      .placed = hand,
+                      .order = kHandOrder});
+  w.system<Overlay>().show(*this, std::move(pictures));
   return true;
 }
 
@@ -375,19 +359,15 @@ void rememberDrop(World& world, const SceneObject& part) {
     }
 }
 
-void addIdleHint(World& world) {
-  SceneObject& hand = world.create(std::string(kHintHand));
-  Sprite& picture = hand.add<Sprite>();
-  picture.image = "assets/sprites/pointer_hand.svg";
-  picture.sortingOrder = 1000;
-  picture.pivot = {0.5f, 5.0f / 160.0f};  // the fingertip
-  picture.color = white(0);
-  SceneObject& ring = world.create(std::string(kRing), &hand);
-  Sprite& ripple = ring.add<Sprite>();
-  ripple.image = "assets/sprites/hint_ring.svg";
-  ripple.sortingOrder = 999;
-  ripple.color = white(0);
-  hand.add<IdleHint>();
+void addIdleHint(Component& controller) { controller.object().add<IdleHint>(); }
+
+IdleHint* idleHint(World& world) {
+  IdleHint* found = nullptr;
+  world.forEachObject([&](SceneObject& o) {
+    if (!found)
+      if (IdleHint* h = o.tryGet<IdleHint>(); h && !h->removed()) found = h;
+  });
+  return found;
 }
 
 }  // namespace derrick

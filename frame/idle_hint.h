@@ -22,9 +22,10 @@
 // one rank take turns: after a touch the first in the scene shows, then the next at each repeat
 // (the two lane buttons, the four wires).
 //
-// The hand never takes touches: it has no collider, draws above everything and moves no object
-// of the scene. For a drag, a see-through copy of the part's pictures (its ghost, pictures only)
-// travels with the hand, so the child sees where the part goes. It runs on the game clock (a frozen game
+// The hand never takes touches and is no scene object: it is drawn on the overlay
+// (platform/render/overlay.h), above everything, so nothing of the scene is made, moved, found
+// or reordered by it. For a drag, a see-through copy of the part's pictures travels with the
+// hand, so the child sees where the part goes. It runs on the game clock (a frozen game
 // shows no hint), draws nothing at random, and each showing writes the trace event `hint` {from, to}: the
 // part and its target, or the button twice. Input::touchHints off (--no-hint) keeps it away, for traces
 // without it.
@@ -37,10 +38,10 @@
 
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "platform/render/overlay.h"
 
 namespace derrick {
 
-inline constexpr std::string_view kHintHand = "idleHint";
 inline constexpr std::string_view kGrownUpsTag = "grownups";
 
 struct HintMove {
@@ -65,7 +66,7 @@ struct HintPath {
 };
 [[nodiscard]] std::optional<HintPath> pathOf(World& world, const HintMove& move);
 
-// The hand, on its own object kHintHand with its sprite.
+// The hand: a component on the scene's controller, drawing on the overlay.
 class IdleHint : public Component {
  public:
   static constexpr float kFirstAfter = 4;   // seconds of an offered move without a touch
@@ -77,26 +78,28 @@ class IdleHint : public Component {
   [[nodiscard]] static float showingTime(HintMove::Kind kind);
   [[nodiscard]] bool showing() const { return move_.has_value(); }
   [[nodiscard]] const std::optional<HintMove>& move() const { return move_; }
+  // Where the hand's fingertip is now (while showing).
+  [[nodiscard]] Vec3 fingertip() const { return tip_; }
 
  private:
   void begin(const HintMove& move);
   void end();
-  void makeGhost(const SceneObject& part);
   // Puts the hand where the showing has got to; false when the move is no longer on offer.
   bool draw();
 
   std::optional<HintMove> move_{};
-  ObjectRef ghost_{};  // the part's pictures travelling with the hand, during a drag
-  Vec3 ghostHome_{};
-  std::vector<float> ghostAlphas_{};  // its pictures' own alphas
-  float phase_ = 0;                   // seconds into the showing
-  float untilNext_ = kFirstAfter;     // seconds of offered, untouched time before the next showing
-  std::uint64_t touches_ = 0;         // Input::touchCount() as last seen
-  int repeats_ = 0;                   // showings since the last touch, for turns among equal moves
+  std::vector<OverlayPicture> ghost_{};  // the part's pictures travelling with the hand, during a drag
+  Vec3 tip_{};
+  float phase_ = 0;                // seconds into the showing
+  float untilNext_ = kFirstAfter;  // seconds of offered, untouched time before the next showing
+  std::uint64_t touches_ = 0;      // Input::touchCount() as last seen
+  int repeats_ = 0;                // showings since the last touch, for turns among equal moves
 };
 
-// The hand of a scene: an object kHintHand with a sprite and IdleHint. Once per scene.
-void addIdleHint(World& world);
+// The hand of a scene, on its controller's object. Once per scene.
+void addIdleHint(Component& controller);
+// The scene's hand; nullptr when it has none.
+[[nodiscard]] IdleHint* idleHint(World& world);
 
 // The targets that have taken a part in this scene: a target that took a part is not shown for
 // a part of that name again (the wrench that tightens screw 1, then screw 2, in holes that are

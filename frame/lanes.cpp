@@ -5,6 +5,7 @@
 #include "frame/button_state.h"
 #include "frame/grow_in.h"
 #include "frame/picture_copy.h"
+#include "platform/render/overlay.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/reach.h"
 #include "platform/render/particles.h"
@@ -25,12 +26,10 @@ void crash(World& world, SceneObject& vehicle, SceneObject& obstacle, std::strin
   const Reach reach(world);
   Vec3 met = (reach.centre(vehicle) + reach.centre(obstacle)) * 0.5f;
   met.z = 0;
-  for (std::string_view burst : {kCrashPuff, kCrashSplash})
-    if (SceneObject* effect = world.tryFind(burst)) effect->get<ParticleEmitter>().playAt(met);
-  SceneObject& show = world.create("crashShow");
-  CrashShow& seen = show.add<CrashShow>();
-  seen.vehicle = vehicle.ref();
-  seen.picture = pictureCopy(world, obstacle, "crashGhost").ref();
+  if (ParticleEmitter* burst = vehicle.tryGet<ParticleEmitter>()) burst->playAt(met);
+  // On the vehicle, so that the crash makes no scene object: the obstacle's picture is drawn
+  // on the overlay.
+  vehicle.add<CrashShow>().picture = picturesOf(obstacle);
   world.find(crashSound).get<AudioSource>().volume = 0;
   obstacle.destroy();
   stopTweens(vehicle);
@@ -63,24 +62,12 @@ void nudgeAll(SceneObject& o, Vec2 by) {
   for (SceneObject* c : o.children()) nudgeAll(*c, by);
 }
 
-void fadeAll(SceneObject& o, float k, std::vector<float>& alphas, std::size_t& next) {
-  if (Sprite* s = o.tryGet<Sprite>()) {
-    if (next == alphas.size()) alphas.push_back(s->color.a);
-    s->color.a = alphas[next++] * k;
-  }
-  for (SceneObject* c : o.children()) fadeAll(*c, k, alphas, next);
-}
-
 }  // namespace
 
 void CrashShow::shake(float amount) {
   const Vec2 by{0.09f * amount * std::sin(t_ * 70), 0.05f * amount * std::cos(t_ * 53)};
-  if (SceneObject* v = world().resolve(vehicle)) nudgeAll(*v, by);
-  if (SceneObject* p = world().resolve(picture)) {
-    nudgeAll(*p, {-by.x * 1.5f, by.y});
-    std::size_t next = 0;
-    fadeAll(*p, amount, alphas_, next);
-  }
+  nudgeAll(object(), by);
+  world().system<Overlay>().show(*this, shifted(picture, {-by.x * 1.5f, by.y, 0}, amount));
 }
 
 void CrashShow::update() {
@@ -89,9 +76,8 @@ void CrashShow::update() {
     shake(1 - t_ / kTime);
     return;
   }
-  shake(0);
-  if (SceneObject* p = world().resolve(picture)) p->destroy();
-  object().destroy();
+  nudgeAll(object(), {});
+  object().remove(*this);  // and its picture with it
 }
 
 DERRICK_COMPONENT(CrashShow)

@@ -17,9 +17,10 @@
 // After a crash only "replay" is offered (offerReplay), after arrival only "next" (offerNext):
 // both start unseen and each is grown in by its own outcome only.
 //
-// A crash can be seen: the vehicle shakes, the bursts "crashPuff" and "crashSplash" (those the
-// scene has) come out where the two met, and a picture of the obstacle shakes there and fades
-// (CrashShow) while the obstacle itself is gone at once, as the step says. The lane buttons wear
+// A crash can be seen: the vehicle's pictures shake, its own burst (a ParticleEmitter on the
+// vehicle: a puff, on the sea with a splash) comes out where the two met, and a picture of the
+// obstacle shakes there and fades (CrashShow, on the overlay) while the obstacle itself is gone
+// at once, as the step says. The crash makes no scene object. The lane buttons wear
 // their off look whenever they are off. Of the two sounds a crash starts, only the failure sound
 // "levelfail" is heard: the level's own crash sound starts as its step says, at no volume.
 
@@ -29,13 +30,12 @@
 
 #include "frame/controller.h"
 #include "platform/core/registry.h"
+#include "platform/render/overlay.h"
 
 namespace derrick {
 
 inline constexpr std::string_view kUpButton = "UpBtn";
 inline constexpr std::string_view kDownButton = "DownBtn";
-inline constexpr std::string_view kCrashPuff = "crashPuff";
-inline constexpr std::string_view kCrashSplash = "crashSplash";
 inline constexpr std::string_view kFailSound = "levelfail";
 
 // Both lane buttons react and look it, or neither does and both look off.
@@ -47,20 +47,19 @@ void setLaneButtons(World& world, bool on);
 // its own sounds and calls its controller's stopAll.
 void crash(World& world, SceneObject& vehicle, SceneObject& obstacle, std::string_view crashSound);
 
-// The crash seen, for CrashShow::kTime seconds: the vehicle's pictures shake where it stands and
-// the obstacle's picture shakes and fades; then both are as before and the picture is gone.
+// The crash seen, for CrashShow::kTime seconds, on the vehicle: its pictures shake where it
+// stands and the obstacle's picture shakes and fades; then the vehicle is still again and the
+// component goes, its picture with it.
 class CrashShow : public Component {
  public:
   static constexpr float kTime = 0.7f;
-  ObjectRef vehicle{};
-  ObjectRef picture{};  // the obstacle's picture copy
+  std::vector<OverlayPicture> picture{};  // the obstacle's, as it was when it was met
 
   void update() override;
 
  private:
   void shake(float amount);
   float t_ = 0;
-  std::vector<float> alphas_{};  // the picture's own alphas
 };
 
 class LaneDrive : public Controller {

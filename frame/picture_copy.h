@@ -1,22 +1,25 @@
 #pragma once
-// A picture copy: an object that looks like another (its sprites, its pieces' sprites, where they
-// are now) and is nothing else: no collider, no handle, no button, no behaviour. The idle hint's
-// see-through part and the picture of an obstacle that shakes before it is gone are copies.
-// Its pieces are named after the copy ("crashGhost.wheelFront"), so no lookup of the scene's own
-// names ever finds one.
+// The pictures of an object as they are drawn now (its sprites and those of its pieces, each
+// with its scene transform), to show on the overlay (platform/render/overlay.h) where nothing
+// of the scene changes: the idle hint's see-through part and a crashed obstacle's picture.
 //
-//   SceneObject& ghost = pictureCopy(world, drill, "idleHintGhost", [](int order) { return order + 800; });
+//   std::vector<OverlayPicture> ghost = picturesOf(drill, [](int order) { return order + 800; });
 
 #include <functional>
-#include <string>
+#include <vector>
 
-#include "platform/core/world.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/overlay.h"
 
 namespace derrick {
 
-// A new top-level object where the original stands, turned and scaled as it is drawn; each
-// sprite's sorting order is passed through `order`.
-SceneObject& pictureCopy(World& world, const SceneObject& original, const std::string& name,
-                         const std::function<int(int)>& order = {});
+// Each shown sprite of the object and of its active pieces; its sorting order passed through
+// `order`.
+[[nodiscard]] std::vector<OverlayPicture> picturesOf(const SceneObject& object,
+                                                     const std::function<int(int)>& order = {});
+
+// The same pictures moved by `by` and at `alpha` times their own alpha.
+[[nodiscard]] std::vector<OverlayPicture> shifted(const std::vector<OverlayPicture>& pictures, Vec3 by,
+                                                  float alpha);
 
 }  // namespace derrick

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "platform/core/scene_file.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
+#include "platform/render/overlay.h"
 #include "platform/render/particles.h"
 #include "platform/render/svg.h"
 #include "platform/ui/material.h"
@@ -160,7 +162,7 @@ struct TextImage {
   bool failed = false;
 };
 
-enum class Kind : std::uint8_t { Sprite, Image, Text, Particles };
+enum class Kind : std::uint8_t { Sprite, Image, Text, Particles, Overlay };
 
 struct Item {
   int order = 0;
@@ -168,6 +170,7 @@ struct Item {
   std::uint32_t index = 0;   // the component's place on its object
   Kind kind = Kind::Sprite;
   const Component* component = nullptr;
+  const OverlayPicture* picture = nullptr;  // Kind::Overlay
   friend bool operator<(const Item& x, const Item& y) {
     if (x.order != y.order) return x.order < y.order;
     if (x.serial != y.serial) return x.serial < y.serial;
@@ -310,13 +313,23 @@ struct Renderer::State {
   TextImage* textImage(const Text& t, int pixels);
   Shown* texture(const std::shared_ptr<const Picture>& picture);
 
-  void patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
+  void patch(const ScreenMap& m, const Patch& p, SDL_Color color, std::string_view owner,
              const Raster& raster);
   void quad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
             bool turnedQuarter);
   void flush(SDL_Texture* texture);
   bool copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color,
                  const SDL_Surface* source = nullptr);
+  // What a sprite (or an overlay picture) shows, drawn through a scene transform.
+  struct Look {
+    const std::string& path;
+    Vec2 pivot;
+    ClipRect clip;
+    Vec2 tileSize;
+    Color color;
+    const std::string& material;
+  };
+  void drawLook(const Look& look, const Affine& placed, std::string_view owner);
   void drawSprite(const Sprite& s);
   void drawImage(const Image& image);
   void drawText(const Text& t);
@@ -527,13 +540,13 @@ Shown* Renderer::State::texture(const std::shared_ptr<const Picture>& picture) {
 
 // Emits the patch as one quad per whole picture repeat and raster piece it touches, since SDL's
 // geometry clamps texture coordinates instead of wrapping them.
-void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color, const SceneObject& owner,
+void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color, std::string_view owner,
                             const Raster& raster) {
   const double fu = std::floor(p.u0), fv = std::floor(p.v0);
   const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
   if (nu <= 0 || nv <= 0) return;
   if (nu * nv > kMaxCells) {
-    world.dataFault("render: " + scene() + ": the sprite of '" + owner.name() + "' repeats its picture " +
+    world.dataFault("render: " + scene() + ": the sprite of '" + std::string(owner) + "' repeats its picture " +
                     std::to_string(nu * nv) + " times; at most " + std::to_string(kMaxCells) + " are drawn");
     return;
   }
@@ -621,8 +634,15 @@ void Renderer::State::flush(SDL_Texture* texture) {
 // ---- draw -----------------------------------------------------------------------------------
 
 void Renderer::State::drawSprite(const Sprite& s) {
+  Affine placed = s.object().worldTransform();
+  placed.t.x += s.nudge.x;
+  placed.t.y += s.nudge.y;
+  drawLook({s.picture(), s.pivot, s.clip, s.tileSize, s.color, s.material}, placed, s.object().name());
+}
+
+void Renderer::State::drawLook(const Look& s, const Affine& placed, std::string_view owner) {
   if (s.color.a <= 0) return;
-  const std::string& path = s.picture();
+  const std::string& path = s.path;
   if (path.empty()) return;
   SvgPicture& pic = picture(path);
   if (!raster(pic, path)) return;
@@ -645,9 +665,6 @@ void Renderer::State::drawSprite(const Sprite& s) {
   p.y0 = bottom + cy0 * size.y, p.y1 = bottom + cy1 * size.y;
   p.u0 = cx0 * size.x / period.x + offset.x, p.u1 = cx1 * size.x / period.x + offset.x;
   p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
-  Affine placed = s.object().worldTransform();
-  placed.t.x += s.nudge.x;
-  placed.t.y += s.nudge.y;
   const ScreenMap m = view.map(placed);
   const SDL_Color color = sdlColor(s.color);
   for (const Piece& piece : pic.sprite.pieces)
@@ -664,7 +681,7 @@ void Renderer::State::drawSprite(const Sprite& s) {
     }
     if (copied) return;
   }
-  patch(m, p, color, s.object(), pic.sprite);
+  patch(m, p, color, owner, pic.sprite);
 }
 
 void Renderer::State::drawImage(const Image& image) {
@@ -685,7 +702,7 @@ void Renderer::State::drawImage(const Image& image) {
   if (copyWhole(map, p, m->sheet, color, m->pixels)) return;
   Raster whole;  // borrows the picture's texture
   whole.pieces.push_back({m->sheet});
-  patch(map, p, color, image.object(), whole);
+  patch(map, p, color, image.object().name(), whole);
 }
 
 // A whole picture whose transform has no skew is one copy, turned and mirrored by SDL: in its
@@ -887,7 +904,7 @@ void Renderer::State::drawText(const Text& t) {
   if (copyWhole(m, p, sheet, sdlColor(t.color))) return;
   Raster whole;  // borrows the text's texture
   whole.pieces.push_back({sheet});
-  patch(m, p, sdlColor(t.color), t.object(), whole);
+  patch(m, p, sdlColor(t.color), t.object().name(), whole);
 }
 
 namespace {
@@ -1038,6 +1055,10 @@ void Renderer::draw() {
         s.items.push_back({emitter->sortingOrder, o.serial(), i, Kind::Particles, c});
     }
   });
+  // The overlay's pictures come after the scene's drawings of their sorting order.
+  s.world.system<Overlay>().forEach([&](const OverlayPicture& p) {
+    s.items.push_back({p.order, std::numeric_limits<std::uint64_t>::max(), 0, Kind::Overlay, nullptr, &p});
+  });
   std::sort(s.items.begin(), s.items.end());
 
   for (const Item& item : s.items) {
@@ -1054,6 +1075,12 @@ void Renderer::draw() {
       case Kind::Particles:
         s.drawParticles(*static_cast<const ParticleEmitter*>(item.component));
         break;
+      case Kind::Overlay: {
+        const OverlayPicture& p = *item.picture;
+        static const std::string kNoMaterial;
+        s.drawLook({p.image, p.pivot, p.clip, p.tileSize, p.color, kNoMaterial}, p.placed, "the overlay");
+        break;
+      }
     }
   }
   SDL_RenderSetClipRect(s.sdl, nullptr);

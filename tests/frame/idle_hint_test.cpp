@@ -7,6 +7,7 @@
 #include "frame/effects/down_arrow_effect.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/render/overlay.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/kit_stage.h"
 
@@ -71,7 +72,20 @@ struct Stage : KitStage {
     if (!m) return "nothing";
     return world.resolve(m->from)->name() + " > " + world.resolve(m->to)->name();
   }
-  Sprite& hand() { return get(kHintHand).get<Sprite>(); }
+  IdleHint& hint() { return *idleHint(world); }
+  // The hand's picture on the overlay: how much it shows (0 when it is not there).
+  float handAlpha() {
+    float alpha = 0;
+    world.system<Overlay>().forEach([&](const OverlayPicture& p) {
+      if (p.image == "assets/sprites/pointer_hand.svg") alpha = p.color.a;
+    });
+    return alpha;
+  }
+  std::size_t objects() {
+    std::size_t n = 0;
+    world.forEachObject([&](SceneObject&) { ++n; });
+    return n;
+  }
 };
 
 }  // namespace
@@ -81,13 +95,13 @@ TEST(IdleHint, ShowsTheOfferedButtonAfterFourSecondsUntouchedThenEverySixSeconds
   s.button("go", 0, 0);
   s.runUntil(3.9);
   EXPECT_EQ(s.countOf("hint"), 0);
-  EXPECT_EQ(s.hand().color.a, 0.0f);
+  EXPECT_EQ(s.handAlpha(), 0.0f);
   s.runUntil(4.1);
   EXPECT_EQ(s.hints(), std::vector<std::string>{"go > go"});
-  EXPECT_GT(s.hand().color.a, 0.0f);
+  EXPECT_GT(s.handAlpha(), 0.0f);
   s.runUntil(9.9);
   EXPECT_EQ(s.countOf("hint"), 1);
-  EXPECT_EQ(s.hand().color.a, 0.0f) << "a showing ends long before the next";
+  EXPECT_EQ(s.handAlpha(), 0.0f) << "a showing ends long before the next";
   s.runUntil(10.1);
   s.runUntil(16.1);
   EXPECT_EQ(s.countOf("hint"), 3);
@@ -101,7 +115,7 @@ TEST(IdleHint, AFingerDownSendsTheHandAwayAndTheWaitStartsAgain) {
   s.runUntil(4.5);
   ASSERT_EQ(s.countOf("hint"), 1);
   s.down(1, {-3, 2, 0});  // a finger anywhere, on nothing
-  EXPECT_EQ(s.hand().color.a, 0.0f);
+  EXPECT_EQ(s.handAlpha(), 0.0f);
   s.run(2);
   s.up(1);
   const double lifted = s.now();
@@ -111,19 +125,22 @@ TEST(IdleHint, AFingerDownSendsTheHandAwayAndTheWaitStartsAgain) {
   EXPECT_EQ(s.hints().back(), "go > go") << "after a touch the turns start again from the first";
 }
 
-TEST(IdleHint, TheHandTakesNoTouchAndMovesNothing) {
+TEST(IdleHint, TheHandIsNoSceneObjectTakesNoTouchAndMovesNothing) {
   Stage s;
   SceneObject& go = s.button("go", 0, 0);
+  s.frame();
+  const std::size_t objects = s.objects();
   s.runUntil(4.45);  // the finger of the hand is down on the button
-  ASSERT_TRUE(s.get(kHintHand).get<IdleHint>().showing());
-  EXPECT_EQ(s.get(kHintHand).tryGet<BoxCollider>(), nullptr);
-  const BoxCollider* hit = s.world.system<Physics>().hitTest(s.get(kHintHand).position().xy());
+  ASSERT_TRUE(s.hint().showing());
+  EXPECT_EQ(s.objects(), objects) << "the hand is drawn on the overlay: no object is made";
+  const BoxCollider* hit = s.world.system<Physics>().hitTest(s.hint().fingertip().xy());
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(&hit->object(), &go) << "a finger where the hand points lands on the button";
   EXPECT_EQ(go.position(), (Vec3{0, 0, 0}));
   s.tap("go");
   EXPECT_EQ(s.controller.taps, 1);
-  EXPECT_FALSE(s.get(kHintHand).get<IdleHint>().showing());
+  EXPECT_FALSE(s.hint().showing());
+  EXPECT_EQ(s.world.system<Overlay>().count(), 0u);
 }
 
 TEST(IdleHint, WaitsFromTheMomentAMoveIsOfferedAndNotWhenFrozenOrSwitchedOff) {
@@ -291,19 +308,24 @@ TEST(IdleHint, ATargetThatTookThePartIsNotShownForItAgain) {
 
 TEST(IdleHint, ADragShowsTheHandWithTheSeeThroughPartAndLeavesNothingBehind) {
   Stage s;
-  s.part("pin", -3, 0);
+  s.part("pin", -3, 0).get<Sprite>().image = "assets/sprites/star.svg";
   s.trigger("hole", 1, 0);
+  s.frame();
+  const std::size_t objects = s.objects();
   s.runUntil(5.2);  // mid-way
   ASSERT_EQ(s.hints(), std::vector<std::string>{"pin > hole"});
-  SceneObject* ghost = s.tryFind(std::string(kHintHand) + "Ghost");
-  ASSERT_NE(ghost, nullptr);
-  EXPECT_EQ(ghost->tryGet<BoxCollider>(), nullptr);
-  EXPECT_EQ(ghost->tryGet<Drag>(), nullptr);
-  EXPECT_GT(ghost->position().x, -3.0f);
-  EXPECT_LT(ghost->get<Sprite>().color.a, 1.0f);
+  bool ghost = false;
+  s.world.system<Overlay>().forEach([&](const OverlayPicture& p) {
+    if (p.image != "assets/sprites/star.svg") return;
+    ghost = true;
+    EXPECT_GT(p.placed.t.x, -3.0f) << "on its way";
+    EXPECT_LT(p.color.a, 1.0f) << "see-through";
+  });
+  EXPECT_TRUE(ghost) << "the part's picture travels with the hand";
+  EXPECT_EQ(s.objects(), objects);
   EXPECT_EQ(s.get("pin").position(), (Vec3{-3, 0, 0})) << "the part itself stays where it is";
   s.runUntil(7);
-  EXPECT_EQ(s.tryFind(std::string(kHintHand) + "Ghost"), nullptr);
+  EXPECT_EQ(s.world.system<Overlay>().count(), 0u) << "the showing over, nothing of it is left";
 }
 
 }  // namespace derrick::testing

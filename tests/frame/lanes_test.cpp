@@ -9,6 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/overlay.h"
 #include "platform/render/particles.h"
 #include "frame/button_state.h"
 #include "platform/ui/button.h"
@@ -150,27 +151,36 @@ TEST(Crash, IsSeenTheVehicleShakesThePuffComesWhereTheyMetTheObstaclesPictureFad
   SceneObject& rock = d.w.create("rock");
   rock.setPosition({1, 1, 0});
   rock.add<Sprite>();
+  rock.get<Sprite>().image = "assets/sprites/star.svg";
   rock.add<BoxCollider>();
-  SceneObject& puff = d.w.create(std::string(kCrashPuff));
-  puff.add<ParticleEmitter>().settings.burst = 5;
+  ParticleEmitter& puff = car.add<ParticleEmitter>();  // the vehicle's own burst
+  puff.settings.burst = 5;
+  puff.settings.speed = {0, 0};
   d.frames(1);
+  std::size_t objects = 0;
+  d.w.forEachObject([&](SceneObject&) { ++objects; });
   crash(d.w, car, rock, "bump");
   EXPECT_EQ(d.w.tryFind("bump")->get<AudioSource>().volume, 0.0f) << "the crash's own sound is not heard";
   d.frames(3);
-  ASSERT_FALSE(puff.get<ParticleEmitter>().particles().empty());
-  EXPECT_NEAR(puff.get<ParticleEmitter>().particles()[0].position.x, 0, 0.5f) << "between the two";
-  EXPECT_EQ(puff.position(), (Vec3{0, 0, 0})) << "the burst object stays where it is";
+  ASSERT_FALSE(puff.particles().empty());
+  EXPECT_NEAR(puff.particles()[0].position.x, 0, 0.5f) << "between the two";
   EXPECT_NE(car.get<Sprite>().nudge, (Vec2{})) << "the vehicle's picture shakes";
   EXPECT_EQ(car.localPosition(), (Vec3{-1, 1, 2})) << "the vehicle itself stands where it stopped";
-  SceneObject* picture = d.w.tryFind("crashGhost");
-  ASSERT_NE(picture, nullptr) << "the obstacle is gone; its picture stays a moment";
-  EXPECT_EQ(picture->tryGet<BoxCollider>(), nullptr);
-  EXPECT_LT(picture->get<Sprite>().color.a, 1.0f);
+  EXPECT_EQ(d.w.tryFind("rock"), nullptr);
+  bool picture = false;
+  d.w.system<Overlay>().forEach([&](const OverlayPicture& p) {
+    picture = picture || p.image == "assets/sprites/star.svg";
+    EXPECT_LT(p.color.a, 1.0f) << "it fades";
+  });
+  EXPECT_TRUE(picture) << "the obstacle is gone; its picture stays a moment";
+  std::size_t now = 0;
+  d.w.forEachObject([&](SceneObject&) { ++now; });
+  EXPECT_EQ(now, objects - 1) << "the crash makes no object; only the obstacle went";
   for (const char* button : {"UpBtn", "DownBtn"})
     EXPECT_EQ(d.w.tryFind(button)->get<Sprite>().color, lookColor(ButtonLook::dimmed)) << "off, and looking it";
   d.frames(60);
-  EXPECT_EQ(d.w.tryFind("crashGhost"), nullptr);
-  EXPECT_EQ(d.w.tryFind("crashShow"), nullptr);
+  EXPECT_EQ(d.w.system<Overlay>().count(), 0u);
+  EXPECT_EQ(car.tryGet<CrashShow>(), nullptr);
   EXPECT_EQ(car.get<Sprite>().nudge, (Vec2{})) << "and still again";
 }
 

@@ -23,7 +23,7 @@ std::string HintFollower::awaitHint(double within, const std::function<bool()>& 
     p_.step();
   }
   if (p_.countOf("hint") == before) return {};
-  const IdleHint& hint = p_.get(kHintHand).get<IdleHint>();
+  const IdleHint& hint = *idleHint(p_.world);
   if (!hint.move()) {
     ADD_FAILURE() << "a hint was traced but the hand shows nothing";
     return {};

@@ -33,6 +33,9 @@ class Player {
   // false once the script has ended. A loop that owns the frames (the window) calls it once per
   // frame; finish() then gives run()'s status (and rethrows what the script threw).
   bool playAndStep();
+  // The script's half of that frame alone, for a caller that steps and times the engine itself
+  // (the benchmarks): false once the script has ended.
+  bool playFrame();
   int finish();
 
   // Filled in by the app when a renderer is there.
@@ -51,7 +54,6 @@ class Player {
     co::coroutine_handle<promise_type> handle;
   };
   Task play();
-  bool playFrame();
   // Suspends until the next frame; once the run is ending, the commands left play out at once.
   struct NextFrame {
     bool ending = false;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/trace_file.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/inspectors.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
@@ -139,6 +140,9 @@ nlohmann::json Player::inspect(const SceneObject& o) const {
   const Sprite* s = o.tryGet<Sprite>();
   j["alpha"] = s ? nlohmann::json(s->color.a) : nlohmann::json();
   j["sortingOrder"] = s ? nlohmann::json(s->sortingOrder) : nlohmann::json();
+  const AudioSource* a = o.tryGet<AudioSource>();
+  j["sound"] = a ? nlohmann::json(a->isPlaying() ? "playing" : "silent") : nlohmann::json();
+  j["sprite"] = s && !s->picture().empty() ? nlohmann::json(s->picture()) : nlohmann::json();
   j["tappable"] = finger_.tappable(o);
   return j;
 }

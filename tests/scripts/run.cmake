@@ -8,11 +8,21 @@
 #   # promo-requests: 3              ... which must then have had exactly that many requests
 #   # prefs: tests/scripts/fixtures/x.json   the run starts from a copy of that preferences file;
 #                                    without it, from none (a fresh installation)
+#   # variant hostfail: --host-shell fail
+#                                    one more run of the script with these options (CTest names
+#                                    it script.<name>.hostfail; VARIANT is its name here); every
+#                                    expect line holds for it too, and one that starts with the
+#   # hostfail expect-count 3: "ok":false
+#                                    variant's name holds for that run alone
 # The game runs in the source folder, so paths in "# args:" and "# prefs:" are relative to it.
 # With -DAGAIN=1 the script plays a second time, beside the first run's trace, and the two traces
 # must be the same bytes (the determinism test; the first run is the script's own test).
 file(MAKE_DIRECTORY ${OUT})
 get_filename_component(stem ${SCRIPT} NAME_WE)
+set(only "^# ( )?")  # the group is the variant's name, where there is one
+if(VARIANT)
+  set(only "^# (${VARIANT} )?")
+endif()
 file(STRINGS ${SCRIPT} lines)
 set(args)
 set(expects)
@@ -25,10 +35,13 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^# args: (.*)$")
     separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
     list(APPEND args ${more})
-  elseif(line MATCHES "^# expect: (.*)$")
-    list(APPEND expects "${CMAKE_MATCH_1}")
-  elseif(line MATCHES "^# expect-count ([0-9]+): (.*)$")
-    list(APPEND counts "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+  elseif(VARIANT AND line MATCHES "^# variant ${VARIANT}: (.*)$")
+    separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
+    list(APPEND args ${more})
+  elseif(line MATCHES "${only}expect: (.*)$")
+    list(APPEND expects "${CMAKE_MATCH_2}")
+  elseif(line MATCHES "${only}expect-count ([0-9]+): (.*)$")
+    list(APPEND counts "${CMAKE_MATCH_2}|${CMAKE_MATCH_3}")
   elseif(line MATCHES "^# promo-server: ([a-zA-Z-]+)$")
     set(server ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# promo-requests: ([0-9]+)$")
@@ -37,6 +50,9 @@ foreach(line IN LISTS lines)
     set(prefs ${root}/${CMAKE_MATCH_1})
   endif()
 endforeach()
+if(VARIANT)
+  set(stem ${stem}.${VARIANT})
+endif()
 set(run ${stem})
 if(AGAIN)
   set(run ${stem}.again)

@@ -3,13 +3,16 @@
 #   make test    install what is missing, build the dev preset (Debug + ASan/UBSan), run every test
 #   make web     install what the browser build needs, build it into build/web/ (a no-op when nothing changed)
 #   make web-test  serve build/web on 127.0.0.1 and play the scripts in headless Chromium
+#   make fuzz    build the libFuzzer targets (clang) and run each for 60 s (FUZZ_SECONDS=N)
 # Also: make bench, make format, make clean.  JOBS=N overrides the parallelism.
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCE_DIRS := $(wildcard platform frame menus levels tests bench tools)
 
-.PHONY: run test bench format clean deps release dev web web-test
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test bench format clean deps release dev web web-test fuzz
 
 deps:
 	@tools/install-deps
@@ -27,6 +30,12 @@ run: release
 
 test: dev
 	ctest --preset dev -j $(JOBS)
+
+fuzz: deps
+	@tools/install-deps clang libclang-rt-14-dev
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/run-fuzzers $(FUZZ_SECONDS)
 
 bench: release
 	@if [ -x build/release/bench/derrick_bench ]; then \

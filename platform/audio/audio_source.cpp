@@ -6,10 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/data_path.h"
+
 namespace derrick {
 
 void AudioSource::describe(Fields<AudioSource>& f) {
-  f("clip", &AudioSource::clip)("volume", &AudioSource::volume)("loop", &AudioSource::loop);
+  f.custom("clip", &AudioSource::readClip);
+  f("volume", &AudioSource::volume).atLeast(0)("loop", &AudioSource::loop);
   f("playOnStart", &AudioSource::playOnStart);
 }
 
@@ -34,6 +37,15 @@ bool AudioSource::isPlaying() const {
 }
 
 double AudioSource::playhead() const { return isPlaying() ? world().clock().time - startedAt_ : 0.0; }
+
+std::string AudioSource::readClip(const nlohmann::json& j, const LoadContext& context) {
+  if (!j.is_string()) return "expected the name of a sound";
+  std::string why;
+  if (fileInFolder(clipsFolder(context.dataDir), j.get<std::string>() + ".wav", why).empty())
+    return "clip " + why;
+  clip = j.get<std::string>();
+  return "";
+}
 
 DERRICK_COMPONENT(AudioSource)
 
@@ -74,7 +86,8 @@ void AudioClips::setFolder(std::filesystem::path folder) {
 float AudioClips::length(const std::string& clip) {
   if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
   std::string why;
-  float seconds = wavLength(folder_ / (clip + ".wav"), why);
+  const std::filesystem::path file = fileInFolder(folder_, clip + ".wav", why);
+  float seconds = file.empty() ? -1 : wavLength(file, why);
   if (seconds < 0) {
     world_.dataFault("audio: " + world_.sceneName() + ": clip '" + clip + "': " + why);
     seconds = 0;

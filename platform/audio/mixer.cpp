@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/data_path.h"
 #include "platform/core/world.h"
 
 namespace derrick {
@@ -160,13 +161,18 @@ std::size_t Mixer::soundingVoices() {
 
 const ClipSamples* Mixer::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-  const std::filesystem::path file = folder_ / (name + ".wav");
+  std::string why;
+  const std::filesystem::path file = fileInFolder(folder_, name + ".wav", why);
+  if (file.empty()) {
+    // A name that leads out of the sounds folder is never read (the source reports it).
+    std::fprintf(stderr, "audio: clip '%s' is not played: %s\n", name.c_str(), why.c_str());
+    return (clips_[name] = nullptr).get();
+  }
   // A clip still on its way (the browser's come after the first frame) is asked for again on the
   // next frame, and then joins at its playhead.
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return nullptr;
   auto samples = std::make_unique<ClipSamples>();
-  std::string why;
   if (!loadClip(file, kRate, *samples, why)) {
     // The source has already reported a missing clip as a data fault; this says why the device
     // cannot play one that exists.

@@ -15,6 +15,8 @@
 #   # hostfail expect-count 3: "ok":false
 #                                    variant's name holds for that run alone
 # The game runs in the source folder, so paths in "# args:" and "# prefs:" are relative to it.
+# With -DAGAIN=1 the script plays a second time, beside the first run's trace, and the two traces
+# must be the same bytes (the determinism test; the first run is the script's own test).
 file(MAKE_DIRECTORY ${OUT})
 get_filename_component(stem ${SCRIPT} NAME_WE)
 set(only "^# ( )?")  # the group is the variant's name, where there is one
@@ -51,19 +53,23 @@ endforeach()
 if(VARIANT)
   set(stem ${stem}.${VARIANT})
 endif()
-# Each run starts from the preferences it names, never from what an earlier run stored.
-file(REMOVE ${OUT}/${stem}.prefs)
-if(prefs)
-  file(COPY_FILE ${prefs} ${OUT}/${stem}.prefs)
+set(run ${stem})
+if(AGAIN)
+  set(run ${stem}.again)
 endif()
-set(trace ${OUT}/${stem}.jsonl)
+# Each run starts from the preferences it names, never from what an earlier run stored.
+file(REMOVE ${OUT}/${run}.prefs)
+if(prefs)
+  file(COPY_FILE ${prefs} ${OUT}/${run}.prefs)
+endif()
+set(trace ${OUT}/${run}.jsonl)
 set(launcher)
 if(server)
   set(launcher ${PYTHON} ${root}/tests/menus/promo/promo_server.py --mode ${server} ${requests} --run --)
 endif()
 execute_process(
-  COMMAND ${launcher} ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${stem}.prefs
-          --screenshots ${OUT}/${stem} ${args}
+  COMMAND ${launcher} ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${run}.prefs
+          --screenshots ${OUT}/${run} ${args}
   WORKING_DIRECTORY ${root}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -86,3 +92,24 @@ foreach(pair IN LISTS counts)
     message(FATAL_ERROR "${stem}: the trace has ${needle} ${got} times, not ${want}")
   endif()
 endforeach()
+if(AGAIN)
+  file(READ ${OUT}/${stem}.jsonl first)
+  if(NOT text STREQUAL first)
+    file(STRINGS ${OUT}/${stem}.jsonl a)
+    file(STRINGS ${trace} b)
+    list(LENGTH a na)
+    list(LENGTH b nb)
+    set(at 0)
+    while(at LESS na AND at LESS nb)
+      list(GET a ${at} la)
+      list(GET b ${at} lb)
+      if(NOT la STREQUAL lb)
+        break()
+      endif()
+      math(EXPR at "${at} + 1")
+    endwhile()
+    math(EXPR shown "${at} + 1")
+    message(FATAL_ERROR "${stem}: the same script and seed gave another trace, from line ${shown}: "
+                        "compare ${OUT}/${stem}.jsonl with ${trace}")
+  endif()
+endif()

@@ -4,7 +4,7 @@
 // a reload and a browser restart, the end screen after quitting, the page's host shell, and the
 // screenshots and figures of the page (build/web-test/).
 //
-//   node tests/web/web_test.mjs [SCRIPT_NAME...]    (default: every script of tests/scripts)
+//   node tests/web/web_test.mjs [SCRIPT_NAME...]    (default: every script of tests/scripts but the routes)
 //   CHROMIUM=/path/to/chromium                      (default: chromium on PATH)
 
 import { execFileSync, spawn } from "node:child_process";
@@ -385,8 +385,10 @@ async function main() {
   if (!existsSync(join(site, "index.html"))) throw new Error("no build/web/index.html: run `make web` first");
   for (const d of ["traces", "shots"]) mkdirSync(join(out, d), { recursive: true });
   const chosen = process.argv.slice(2);
+  // The whole routes (route_*.txt) play the level scripts' steps again for three minutes here; they
+  // play when named.
   const names = chosen.length ? chosen : readdirSync(join(root, "tests/scripts"))
-    .filter((f) => f.endsWith(".txt")).map((f) => basename(f, ".txt")).sort();
+    .filter((f) => f.endsWith(".txt") && !f.startsWith("route_")).map((f) => basename(f, ".txt")).sort();
 
   const server = await serve(site, join(root, "tests"));
   const profile = mkdtempSync(join(tmpdir(), "derrick-web-profile-"));

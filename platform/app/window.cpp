@@ -86,6 +86,8 @@ int runWindow(Engine& engine, const Options& options, Player* player) {
   Display& display = world.system<Display>();
   Input& input = world.system<Input>();
 
+  // The first scene's pictures are made on the raster pool while SDL opens the window.
+  prepareFirstFrame(world);
   // Touches come as fingers; SDL's mouse copies of them would touch twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   DesktopAllocations desktop;

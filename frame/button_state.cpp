@@ -20,21 +20,17 @@ Color lookColor(ButtonLook look) {
   return {1, 1, 1, 1};
 }
 
-void setTapHandling(World& world, std::string_view name, bool on) {
-  world.find(name).get<Button>().setTapEnabled(on);
-}
-
 void setButtonCollider(World& world, std::string_view name, bool on) {
   world.find(name).get<BoxCollider>().setEnabled(on);
 }
 
 void buttonOn(World& world, std::string_view name) {
-  setTapHandling(world, name, true);
+  setTap(world, name, true);
   setButtonCollider(world, name, true);
 }
 
 void buttonOff(World& world, std::string_view name) {
-  setTapHandling(world, name, false);
+  setTap(world, name, false);
   setButtonCollider(world, name, false);
 }
 

@@ -6,13 +6,14 @@
 //
 //   buttonOn(world(), "DownBtn");
 //   showButtonAs(world(), "DownBtn", ButtonLook::full);
-//   setTapHandling(world(), "Btn", false);
+//   setTap(world(), "Btn", false);               // tap handling alone (by_name.h)
 //   showButtonAs(world(), "Btn", ButtonLook::dimmedRed);
 //
 // Each button is found by name at the moment of the call.
 
 #include <string_view>
 
+#include "frame/by_name.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
@@ -24,8 +25,7 @@ enum class ButtonLook { full, dimmed, red, dimmedRed };
 // Both switches together: "on" and "off" in the levels' own words.
 void buttonOn(World& world, std::string_view name);
 void buttonOff(World& world, std::string_view name);
-// One switch alone.
-void setTapHandling(World& world, std::string_view name, bool on);
+// The collider alone; tap handling alone is setTap.
 void setButtonCollider(World& world, std::string_view name, bool on);
 void showButtonAs(World& world, std::string_view name, ButtonLook look);
 

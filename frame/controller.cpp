@@ -1,9 +1,7 @@
 #include "frame/controller.h"
 
-#include "frame/sounds.h"
-#include "platform/audio/audio_source.h"
+#include "platform/core/registry.h"
 #include "platform/render/camera.h"
-#include "platform/render/particles.h"
 #include "platform/render/display.h"
 #include "platform/services/host_shell.h"
 #include "platform/time/time.h"
@@ -27,6 +25,17 @@ Button& Controller::button(std::string_view name) { return find(name).get<Button
 
 TweenRequest Controller::toSelf(TweenRequest request) const {
   if (request.oncompletetarget.empty()) request.oncompletetarget = object().ref();
+  if (!request.oncomplete.empty() && request.oncompletetarget == object().ref()) {
+    bool answered = false;
+    for (const auto& c : object().components())
+      answered = answered || (!c->removed() && c->methods().find(request.oncomplete));
+    if (!answered) {
+      const ComponentType* type = ComponentRegistry::byType(typeid(*this));
+      world().dataFault(world().sceneName() + ": " + (type ? type->name : std::string("the controller")) +
+                        " on '" + object().name() + "' names the completion '" + request.oncomplete +
+                        "', which none of its methods answers: add it to methods(), or mend the name");
+    }
+  }
   return request;
 }
 
@@ -39,18 +48,21 @@ void Controller::driftCloud(std::string_view name, float x, float y, float speed
   moveTo(name, {.x = x, .y = y, .speed = speed, .delay = delay, .easetype = Ease::linear, .looptype = LoopType::loop});
 }
 
-void Controller::setAlpha(std::string_view name, float alpha) { sprite(name).color = white(alpha); }
-void Controller::setTap(std::string_view name, bool on) { button(name).setTapEnabled(on); }
-
-void Controller::play(std::string_view sound) { find(sound).get<AudioSource>().play(); }
-void Controller::stop(std::string_view sound) { find(sound).get<AudioSource>().stop(); }
-bool Controller::isPlaying(std::string_view sound) { return find(sound).get<AudioSource>().isPlaying(); }
-void Controller::playRandom(std::string_view family) { derrick::playRandom(world(), family); }
-void Controller::playEffect(std::string_view particles) { find(particles).get<ParticleEmitter>().play(); }
-void Controller::stopEffect(std::string_view particles) { find(particles).get<ParticleEmitter>().stop(); }
-
 void Controller::hostShell(std::string_view op) { (void)world().system<HostShell>().call(op); }
 
 void Controller::invoke(std::string_view method, float seconds) { derrick::invoke(*this, method, seconds); }
+
+Controller* sceneController(World& world) {
+  Controller* found = nullptr;
+  world.forEachObject([&](SceneObject& o) {
+    if (found || !o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+      if (auto* controller = dynamic_cast<Controller*>(c.get()); controller && !controller->removed()) {
+        found = controller;
+        return;
+      }
+  });
+  return found;
+}
 
 }  // namespace derrick

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/by_name.h"
+#include "frame/scene_index.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween.h"
 
@@ -15,7 +17,7 @@ namespace derrick {
 class Button;
 class Sprite;
 
-class Controller : public Component {
+class Controller : public Component, public ByName<Controller> {
  public:
   void start() final;
   void update() final;
@@ -30,6 +32,8 @@ class Controller : public Component {
   Sprite& sprite(std::string_view name);
   Button& button(std::string_view name);
 
+  // A completion that goes to the controller itself must be one of its methods: a mistyped name
+  // is a scene-data fault at the step that issues it, not a level that stops later.
   void moveTo(std::string_view name, TweenRequest request);
   void scaleTo(std::string_view name, TweenRequest request);
   void rotateTo(std::string_view name, TweenRequest request);
@@ -37,30 +41,22 @@ class Controller : public Component {
   // A cloud drifting to (x, y) at speed, after delay, then jumping back and drifting again.
   void driftCloud(std::string_view name, float x, float y, float speed, float delay);
 
-  // Markers, outlines and panels are shown and hidden by the alpha of a white sprite colour.
-  void setAlpha(std::string_view name, float alpha);
-  void show(std::string_view name) { setAlpha(name, 1); }
-  void hide(std::string_view name) { setAlpha(name, 0); }
-  void setTap(std::string_view name, bool on);
-
-  // Sound objects and particle effects, by name.
-  void play(std::string_view sound);
-  void stop(std::string_view sound);
-  [[nodiscard]] bool isPlaying(std::string_view sound);
-  // One of the family "voice" or "random", 1..8 drawn anew each time.
-  void playRandom(std::string_view family);
-  void playEffect(std::string_view particles);
-  void stopEffect(std::string_view particles);
+  // Showing and hiding by alpha, tap handling, sounds and bursts come from ByName (by_name.h).
 
   void invoke(std::string_view method, float seconds);
   // A host shell operation ("ShowWin", "ShowChaping", ...): fire and forget; a failure is ignored
   // and the step goes on.
   void hostShell(std::string_view op);
   void log(std::string_view text) { world().log(text); }
-  void loadScene(int index) { world().requestScene(index); }
+  void loadScene(SceneIndex scene) { world().requestScene(buildIndex(scene)); }
+  // This scene again, built afresh; the game state and class-level values stay as they are.
+  void replay() { world().requestScene(world().sceneIndex()); }
 
  private:
   TweenRequest toSelf(TweenRequest request) const;
 };
+
+// The controller of the scene now running; nullptr when it has none (a test's bare world).
+[[nodiscard]] Controller* sceneController(World& world);
 
 }  // namespace derrick

@@ -38,7 +38,8 @@ void DragEvent::notify() const {
 bool DragHandle::fingerInScene(const Touch& touch, Vec3& point) {
   Camera* camera = Camera::main(world());
   if (!camera) {
-    world().dataFault("drag: scene " + std::to_string(world().sceneIndex()) + " has no main camera");
+    world().dataFault(world().sceneName() + ": a drag handle on '" + object().name() +
+                      "' finds no main camera: give the scene an active object with a Camera");
     return false;
   }
   point = camera->screenToWorld({touch.screen.x, touch.screen.y, screenPoint.z});
@@ -133,15 +134,14 @@ SceneObject& LevelDragHandle::placeOnOutline(std::string_view parent) {
 void LevelDragHandle::setSortingOrder(SceneObject& o, int order) { o.get<Sprite>().sortingOrder = order; }
 
 void LevelDragHandle::showMarker(std::string_view marker, float alpha) {
-  if (marker.empty()) return;
-  world().find(marker).get<Sprite>().color = white(alpha);
+  if (!marker.empty()) setAlpha(marker, alpha);
 }
 
 void LevelDragHandle::commonDown(std::string_view marker, float markerAlpha, bool downsound) {
   pauseTweens(object());
   setSortingOrder(object(), 60);
   showMarker(marker, markerAlpha);
-  if (downsound) playSound(world(), "downsound");
+  if (downsound) play("downsound");
 }
 
 void LevelDragHandle::commonRelease(std::string_view marker) {

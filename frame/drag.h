@@ -44,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/by_name.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
 #include "platform/input/draggable.h"
@@ -64,7 +65,8 @@ class DragEvent {
   std::uint32_t nextId_ = 1;
 };
 
-class DragHandle : public Draggable {
+// The helpers by name (show, hide, setTap, play ...) are the ones every component uses.
+class DragHandle : public Draggable, public ByName<DragHandle> {
  public:
   DragEvent ActionDownEvent, ActionMoveEvent, ActionUpEvent;
   Vec3 screenPoint{};  // only z is read: the depth given with the finger to the camera

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/player.h"
+#include "frame/class_values.h"
+#include "platform/core/inspectors.h"
 
 namespace derrick {
 
@@ -14,6 +15,8 @@ GameManager& GameManager::Instance() {
 }
 
 namespace {
+const ClassValues gameState{GameManager::Instance()};
+
 // `inspect GameManager` in a script shows the fields the game reads.
 const InspectorRegistration inspectGameManager{"GameManager", [] {
   const GameManager& g = GameManager::Instance();

@@ -12,8 +12,6 @@ namespace derrick {
 class GameManager {
  public:
   static GameManager& Instance();
-  GameManager(const GameManager&) = delete;
-  GameManager& operator=(const GameManager&) = delete;
 
   int currentaddnumber = 0;           // times the rating prompt has been considered
   std::optional<Picture> texture;     // the downloaded promotion picture
@@ -28,7 +26,11 @@ class GameManager {
   bool wrenchCheck = false;           // sea route played: the road picture "road2"
 
  private:
+  // Copied only by ClassValues, so a test can put the state back as it found it.
+  friend class ClassValues;
   GameManager() = default;
+  GameManager(const GameManager&) = default;
+  GameManager& operator=(const GameManager&) = default;
   static GameManager* instance;
 };
 

@@ -1,7 +1,6 @@
 #include "frame/grow_in.h"
 
-#include "frame/sounds.h"
-#include "platform/render/particles.h"
+#include "frame/by_name.h"
 #include "platform/tween/tween.h"
 
 namespace derrick {
@@ -18,7 +17,7 @@ void growIn(Component& receiver, std::string_view name, float scale, std::string
 void growNext(Component& receiver, float scale, std::string oncomplete) {
   growIn(receiver, kNextButton, scale, std::move(oncomplete));
   World& world = receiver.world();
-  world.find(kEndTask).get<ParticleEmitter>().play();
+  playEffect(world, kEndTask);
   playSound(world, kEndTask);
 }
 

@@ -2,13 +2,12 @@
 
 #include "frame/grow_in.h"
 #include "platform/tween/tween.h"
-#include "platform/ui/button.h"
 
 namespace derrick {
 
 void setLaneButtons(World& world, bool on) {
-  world.find(kDownButton).get<Button>().setTapEnabled(on);
-  world.find(kUpButton).get<Button>().setTapEnabled(on);
+  setTap(world, kDownButton, on);
+  setTap(world, kUpButton, on);
 }
 
 void crash(World& world, SceneObject& vehicle, SceneObject& obstacle) {

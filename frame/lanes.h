@@ -67,7 +67,7 @@ class LaneDrive : public Controller {
 
 // The trigger responder of a steering level: it hears only objects tagged with its obstacles'
 // tag and hands each one to the level; every other collider that meets it is ignored.
-class ObstacleContact : public Component {
+class ObstacleContact : public Component, public ByName<ObstacleContact> {
  public:
   void triggerEnter(SceneObject& other) final {
     if (other.tag() == obstacleTag_) met(other);

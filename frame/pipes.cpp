@@ -36,7 +36,7 @@ SceneObject& seatPipe(World& world, SceneObject& pipe, const PipeSeat& seat) {
   dropHandle(pipe);
   if (seat.dropCollider) pipe.remove<BoxCollider>();
   stopTweens(pipe);
-  if (!seat.marker.empty()) world.find(seat.marker).get<Sprite>().color = white(0);
+  if (!seat.marker.empty()) hide(world, seat.marker);
   if (!seat.parent.empty()) pipe.setParent(&world.find(seat.parent));
   pipe.setLocalPosition(seat.local);
   if (seat.order) pipe.get<Sprite>().sortingOrder = *seat.order;

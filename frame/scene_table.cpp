@@ -1,31 +1,33 @@
-// The game's scenes by build index, with the controller that runs each. Land route
-// 1 -> 2 .. 6 -> 7, sea route 1 -> 11 .. 15 -> 7, both 7 -> 10 -> 16. The picture pager stands
-// outside the routes at 17. A scene whose file does not exist yet fails to load, saying so.
+// The game's scenes by build index, with the controller that runs each. A scene whose file does
+// not exist yet fails to load, saying so.
 
+#include "frame/scene_index.h"
 #include "platform/core/scene_file.h"
 
 namespace derrick {
 namespace {
 
+using S = SceneIndex;
+
 const SceneRegistration scenes[] = {
-    {0, "menus/main/scene.json", "MainMenu"},
-    {1, "menus/select/scene.json", "Sel"},
-    {2, "levels/land/holes/scene.json", "s1"},
-    {3, "levels/land/site/scene.json", "s2"},
-    {4, "levels/land/parts/scene.json", "s3"},
-    {5, "levels/land/pump/scene.json", "s4"},
-    {6, "levels/land/well/scene.json", "s5"},
-    {7, "levels/shared/traffic/scene.json", "s6"},
-    {8, "levels/shared/valves/scene.json", "s7"},
-    {9, "levels/shared/tanker/scene.json", "s8"},
-    {10, "levels/shared/delivery/scene.json", "s9"},
-    {11, "levels/sea/voyage/scene.json", "s10"},
-    {12, "levels/sea/survey/scene.json", "s11"},
-    {13, "levels/sea/drillship/scene.json", "s12"},
-    {14, "levels/sea/repair/scene.json", "s13"},
-    {15, "levels/sea/tank/scene.json", "s14"},
-    {16, "menus/final/scene.json", "s15_final"},
-    {17, "menus/pager/scene.json", "Scene2"},
+    {buildIndex(S::mainMenu), "menus/main/scene.json", "MainMenu"},
+    {buildIndex(S::select), "menus/select/scene.json", "Sel"},
+    {buildIndex(S::holes), "levels/land/holes/scene.json", "s1"},
+    {buildIndex(S::site), "levels/land/site/scene.json", "s2"},
+    {buildIndex(S::parts), "levels/land/parts/scene.json", "s3"},
+    {buildIndex(S::pump), "levels/land/pump/scene.json", "s4"},
+    {buildIndex(S::well), "levels/land/well/scene.json", "s5"},
+    {buildIndex(S::traffic), "levels/shared/traffic/scene.json", "s6"},
+    {buildIndex(S::valves), "levels/shared/valves/scene.json", "s7"},
+    {buildIndex(S::tanker), "levels/shared/tanker/scene.json", "s8"},
+    {buildIndex(S::delivery), "levels/shared/delivery/scene.json", "s9"},
+    {buildIndex(S::voyage), "levels/sea/voyage/scene.json", "s10"},
+    {buildIndex(S::survey), "levels/sea/survey/scene.json", "s11"},
+    {buildIndex(S::drillship), "levels/sea/drillship/scene.json", "s12"},
+    {buildIndex(S::repair), "levels/sea/repair/scene.json", "s13"},
+    {buildIndex(S::tank), "levels/sea/tank/scene.json", "s14"},
+    {buildIndex(S::final), "menus/final/scene.json", "s15_final"},
+    {buildIndex(S::pager), "menus/pager/scene.json", "Scene2"},
 };
 
 }  // namespace

@@ -1,15 +1,9 @@
 #include "frame/signal_display.h"
 
+#include "frame/by_name.h"
 #include "platform/ui/sprite.h"
 
 namespace derrick {
-
-namespace {
-
-void show(World& world, std::string_view name) { world.find(name).get<Sprite>().color = white(1); }
-void hide(World& world, std::string_view name) { world.find(name).get<Sprite>().color = white(0); }
-
-}  // namespace
 
 Routine sweepBars(World& world) {
   co_await wait(0.1f);

@@ -11,6 +11,10 @@ void playSound(World& world, std::string_view name) { world.find(name).get<Audio
 
 void stopSound(World& world, std::string_view name) { world.find(name).get<AudioSource>().stop(); }
 
+bool soundPlaying(World& world, std::string_view name) {
+  return world.find(name).get<AudioSource>().isPlaying();
+}
+
 void playRandom(World& world, std::string_view family) {
   std::string name(family);
   name += std::to_string(world.system<Random>().range(1, 9));

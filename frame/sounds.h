@@ -18,6 +18,7 @@ namespace derrick {
 // From the start, also when it is already playing.
 void playSound(World& world, std::string_view name);
 void stopSound(World& world, std::string_view name);
+[[nodiscard]] bool soundPlaying(World& world, std::string_view name);
 // Plays family + N, N drawn from 1..8 (eight members, each as likely).
 void playRandom(World& world, std::string_view family);
 

@@ -1,14 +1,13 @@
 #include "frame/tap_target.h"
 
+#include "frame/by_name.h"
 #include "platform/tween/tween.h"
-#include "platform/ui/button.h"
-#include "platform/ui/sprite.h"
 
 namespace derrick {
 
 void TapTarget::setOn(World& world, bool on) {
-  world.find(pointer_).get<Sprite>().color = white(on ? 1.0f : 0.0f);
-  world.find(target_).get<Button>().setTapEnabled(on);
+  setAlpha(world, pointer_, on ? 1.0f : 0.0f);
+  setTap(world, target_, on);
   offered_ = on;
 }
 

@@ -15,6 +15,8 @@ void snapHeld(SceneObject& held, Vec2 at, std::optional<int> order) {
   held.setLocalPosition({at.x, at.y, 0});
 }
 
+bool Wrench::offered(World& world) const { return world.find(name).tryGet<DragHandle>() != nullptr; }
+
 SceneObject& Wrench::snap(World& world, int n) const {
   SceneObject& wrench = world.find(name);
   if (n < 1 || static_cast<std::size_t>(n) > bolts.size()) {
@@ -33,15 +35,19 @@ void Wrench::rockFor(Component& timer, std::string_view method, float seconds) c
   invoke(timer, method, seconds);
 }
 
+void Wrench::move(Component& receiver, Vec2 to, TweenRequest request) const {
+  request.x = to.x;
+  request.y = to.y;
+  request.islocal = true;
+  if (request.oncompletetarget.empty()) request.oncompletetarget = receiver.object().ref();
+  moveTo(receiver.world().find(name), request);
+}
+
 void Wrench::goHome(Component& receiver, TweenRequest request) const {
   SceneObject& wrench = receiver.world().find(name);
   stopTweens(wrench);
   wrench.setLocalEulerAngles({0, 0, 0});
-  request.x = home.x;
-  request.y = home.y;
-  request.islocal = true;
-  if (request.oncompletetarget.empty()) request.oncompletetarget = receiver.object().ref();
-  moveTo(wrench, request);
+  move(receiver, home, std::move(request));
 }
 
 }  // namespace derrick

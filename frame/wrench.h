@@ -41,14 +41,19 @@ struct Wrench {
   float swingTime = 0;               // seconds of one swing between that turn and upright
   std::optional<int> orderAtBolt{};  // its sorting order from the bolt on; none: the lift's
 
+  // Whether it is offered: it carries its drag handle, at home or in the child's hand. On a bolt
+  // and on its way home it has none, so a contact then is not a new one.
+  [[nodiscard]] bool offered(World& world) const;
   // At bolt n (1-based), while still held: snapHeld on the bolt's position.
   SceneObject& snap(World& world, int n) const;
   // Turns by rockAngle, then swings back to upright and out again, linear, until stopped; after
   // `seconds` of game time, `method` is called by name on `timer` (the level's timed return).
   void rockFor(Component& timer, std::string_view method, float seconds) const;
-  // The return: rocking stops, it stands upright (local rotation 0) and moves to its home by the
-  // request, which gives the level's time, delay, curve and completion. The completion goes to
-  // `receiver`'s object unless the request names another.
+  // A move to a local point (its home, or away off the screen) by the request, which gives the
+  // level's time, delay, curve and completion. The completion goes to `receiver`'s object unless
+  // the request names another.
+  void move(Component& receiver, Vec2 to, TweenRequest request) const;
+  // The return: rocking stops, it stands upright (local rotation 0) and moves to its home.
   void goHome(Component& receiver, TweenRequest request) const;
 };
 

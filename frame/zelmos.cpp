@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/by_name.h"
 #include "platform/core/world.h"
 #include "platform/ui/sprite.h"
 
@@ -17,14 +18,15 @@ ObjectRef receiver(SceneObject* Obj) { return Obj ? Obj->ref() : ObjectRef{}; }
 // so the step its completion names still comes.
 Ease Zelmos::curve(int EasingEffect) {
   if (auto e = easeFromNumber(EasingEffect)) return *e;
-  world().dataFault("Zelmos on '" + object().name() + "': no easing curve number " +
+  world().dataFault(world().sceneName() + ": Zelmos on '" + object().name() + "': no easing curve number " +
                     std::to_string(EasingEffect));
   return Ease::linear;
 }
 
 LoopType Zelmos::loop(int loopEffect) {
   if (auto l = loopTypeFromNumber(loopEffect)) return *l;
-  world().dataFault("Zelmos on '" + object().name() + "': no loop mode number " + std::to_string(loopEffect));
+  world().dataFault(world().sceneName() + ": Zelmos on '" + object().name() + "': no loop mode number " +
+                    std::to_string(loopEffect));
   return LoopType::none;
 }
 
@@ -154,13 +156,11 @@ void Zelmos::ChangeSprite(std::string_view Name, std::string_view ChangeName) {
   SceneObject& o = world().find(Name);
   if (world().isStandIn(o)) return;  // already reported as missing
   if (!o.get<Sprite>().setSprite(std::string(ChangeName)))
-    world().dataFault("Zelmos: the sprite of '" + o.name() + "' has no picture '" + std::string(ChangeName) +
-                      "'");
+    world().dataFault(world().sceneName() + ": Zelmos: the sprite of '" + o.name() + "' has no picture '" +
+                      std::string(ChangeName) + "'");
 }
 
-void Zelmos::Clr(std::string_view Name, float Oppacity) {
-  world().find(Name).get<Sprite>().color = white(Oppacity);
-}
+void Zelmos::Clr(std::string_view Name, float Oppacity) { setAlpha(world(), Name, Oppacity); }
 
 void Zelmos::ClrIngredients(std::string_view Name, float Clr1, float Clr2, float Clr3, float Oppacity) {
   world().find(Name).get<Sprite>().color = {Clr1 / 255.0f, Clr2 / 255.0f, Clr3 / 255.0f, Oppacity / 255.0f};

@@ -26,10 +26,7 @@ Routine fadeSprite(World& world, ObjectRef img, bool away) {
 }
 
 void ImageFadeInOut::start() {
-  if (!world().resolve(img)) {
-    world().dataFault("ImageFadeInOut on '" + object().name() + "': no img to fade");
-    return;
-  }
+  if (world().isStandIn(field(img))) return;
   startRoutine(*this, fade(false));
 }
 

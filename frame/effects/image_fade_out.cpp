@@ -6,10 +6,7 @@
 namespace derrick {
 
 void ImageFadeOut::start() {
-  if (!world().resolve(img)) {
-    world().dataFault("ImageFadeOut on '" + object().name() + "': no img to fade");
-    return;
-  }
+  if (world().isStandIn(field(img))) return;
   startRoutine(*this, fade(true));
 }
 

@@ -62,8 +62,8 @@ void s15_final::Btns() {
 
 void s15_final::stopCars() { kTyres.stop(world()); }
 
-void s15_final::home() { loadScene(0); }
-void s15_final::replay() { loadScene(1); }
+void s15_final::home() { loadScene(SceneIndex::mainMenu); }
+void s15_final::replay() { loadScene(SceneIndex::select); }
 
 DERRICK_COMPONENT(s15_final)
 

@@ -1,5 +1,7 @@
 #include "menus/main/exit_dialog.h"
 
+#include "frame/by_name.h"
+#include "frame/class_values.h"
 #include "menus/main/main_menu.h"
 #include "platform/input/input.h"
 #include "platform/services/app_services.h"
@@ -9,6 +11,7 @@
 namespace derrick {
 
 bool ExitDialog::exitcheck = false;
+const ClassValues exitDialogValues{ExitDialog::exitcheck};
 
 const MethodTable& ExitDialog::methods() const {
   static const MethodTable t{
@@ -43,8 +46,8 @@ void ExitDialog::slideTo(float x) {
 }
 
 void ExitDialog::setMenuButtons(bool on) {
-  world().find("Play").get<Button>().setTapEnabled(on);
-  world().find("privacybtn").get<Button>().setTapEnabled(on);
+  setTap(world(), "Play", on);
+  setTap(world(), "privacybtn", on);
 }
 
 DERRICK_COMPONENT(ExitDialog)

@@ -70,10 +70,10 @@ void MainMenu::playBtn() { playEffect("hit"); }
 
 void MainMenu::play() { invoke("loadLevel", 0.8f); }
 
-void MainMenu::loadLevel() { loadScene(1); }
+void MainMenu::loadLevel() { loadScene(SceneIndex::select); }
 
 void MainMenu::okBtn() {
-  if (SceneObject* panel = field(privacyBtnCheck, "privacyBtnCheck")) panel->setActive(false);
+  field(privacyBtnCheck).setActive(false);
   setTap("privacybtn", true);
   setTap("Play", true);
   ExitDialog::exitcheck = true;
@@ -94,9 +94,7 @@ void MainMenu::KeFu() {
   hostShell("KeFu");
 }
 
-void MainMenu::Qudao_CallBack() {
-  if (SceneObject* button = field(MoreGameButton, "MoreGameButton")) button->setActive(false);
-}
+void MainMenu::Qudao_CallBack() { field(MoreGameButton).setActive(false); }
 
 bool MainMenu::gateOpen(World& world) {
   bool open = true;
@@ -107,13 +105,6 @@ bool MainMenu::gateOpen(World& world) {
         open = false;
   });
   return open;
-}
-
-SceneObject* MainMenu::field(ObjectRef ref, std::string_view name) {
-  if (SceneObject* o = world().resolve(ref)) return o;
-  world().dataFault("scene " + std::to_string(world().sceneIndex()) + ": MainMenu's " + std::string(name) +
-                    " names no object");
-  return nullptr;
 }
 
 DERRICK_COMPONENT(MainMenu)

@@ -43,10 +43,6 @@ class MainMenu : public Controller {
 
  protected:
   void begin() override;
-
- private:
-  // The object a field names; nullptr (after a data fault) when the scene left it out.
-  SceneObject* field(ObjectRef ref, std::string_view name);
 };
 
 }  // namespace derrick

@@ -62,10 +62,8 @@ const MethodTable& ShowImage::methods() const {
 }
 
 SceneObject* ShowImage::panel() {
-  if (SceneObject* o = world().resolve(imageToDisplay)) return o;
-  world().dataFault("scene " + std::to_string(world().sceneIndex()) +
-                    ": ShowImage's imageToDisplay names no object");
-  return nullptr;
+  SceneObject& o = field(imageToDisplay);
+  return world().isStandIn(o) ? nullptr : &o;
 }
 
 void ShowImage::showimage() {
@@ -80,8 +78,8 @@ void ShowImage::showimage() {
   SceneObject* element = banner ? banner->child(0) : nullptr;
   Image* image = element ? element->tryGet<Image>() : nullptr;
   if (banner && !image)
-    world().dataFault("scene " + std::to_string(world().sceneIndex()) +
-                      ": the first child of ShowImage's imageToDisplay has no Image");
+    world().dataFault(world().sceneName() + ": ShowImage on '" + object().name() +
+                      "': the first child of its imageToDisplay has no Image: give it one in the scene file");
   if (!image) {
     world().log("inside the function");
     return;

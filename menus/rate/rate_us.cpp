@@ -19,22 +19,18 @@ const MethodTable& RateUs::methods() const {
 void RateUs::BtnYes() {
   world().system<Preferences>().setInt(kRatedKey, 1);
   offerNext();
-  if (SceneObject* box = world().resolve(rateUsBox)) box->setActive(false);
+  field(rateUsBox).setActive(false);
 }
 
 void RateUs::BtnNo() {
-  if (SceneObject* box = world().resolve(rateUsBox)) box->setActive(false);
+  field(rateUsBox).setActive(false);
   offerNext();
 }
 
 void RateUs::offerNext() {
-  SceneObject* next = world().resolve(nextBtn);
-  if (!next) {
-    world().dataFault("scene " + std::to_string(world().sceneIndex()) + ": RateUs's nextBtn names no object");
-    return;
-  }
-  next->setActive(true);
-  next->get<Button>().setTapEnabled(true);
+  SceneObject& next = field(nextBtn);
+  next.setActive(true);
+  next.get<Button>().setTapEnabled(true);
 }
 
 DERRICK_COMPONENT(RateUs)

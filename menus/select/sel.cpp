@@ -1,9 +1,14 @@
 #include "menus/select/sel.h"
 
+#include "frame/class_values.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/sprite.h"
 
 namespace derrick {
+
+namespace {
+const ClassValues selValues{Sel::checkLevel};
+}  // namespace
 
 const MethodTable& Sel::methods() const {
   static const MethodTable t{
@@ -82,22 +87,15 @@ void Sel::everyFrame() {
   isOk = false;
 }
 
-void Sel::loadLandLevel() { loadScene(2); }
-void Sel::loadSeaLevel() { loadScene(11); }
+void Sel::loadLandLevel() { loadScene(SceneIndex::holes); }
+void Sel::loadSeaLevel() { loadScene(SceneIndex::voyage); }
 
 void Sel::setBarWidth(float w) {
   barWidth_ = w;
   sprite("bar").clip = {0, 0, w, 1};  // drawn up to 1 however far past it the width has gone
 }
 
-void Sel::setPanelAlpha(float alpha) {
-  SceneObject* panel = world().resolve(Chummi);
-  if (!panel) {
-    world().dataFault("menus/select: Sel has no loading panel 'Chummi'");
-    return;
-  }
-  panel->get<Sprite>().color = white(alpha);
-}
+void Sel::setPanelAlpha(float alpha) { field(Chummi).get<Sprite>().color = white(alpha); }
 
 DERRICK_COMPONENT(Sel)
 

@@ -6,10 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/trace_file.h"
-#include "platform/input/draggable.h"
+#include "platform/core/inspectors.h"
 #include "platform/input/input.h"
-#include "platform/physics/physics.h"
-#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 
@@ -20,23 +18,14 @@ constexpr float kDefaultTimeout = 120.0f;
 constexpr float kDefaultDrag = 0.6f;
 constexpr int kFinger = 0;
 
-std::vector<std::pair<std::string, nlohmann::json (*)()>>& inspectors() {
-  static std::vector<std::pair<std::string, nlohmann::json (*)()>> all;
-  return all;
-}
-
-const BoxCollider* liveCollider(const SceneObject& o) {
-  const BoxCollider* c = o.tryGet<BoxCollider>();
-  return c && c->enabled() ? c : nullptr;
-}
 }  // namespace
 
-InspectorRegistration::InspectorRegistration(const char* name, nlohmann::json (*inspect)()) {
-  inspectors().emplace_back(name, inspect);
-}
-
 Player::Player(Engine& engine, std::vector<ScriptCommand> commands, float dt)
-    : engine_(engine), world_(engine.world()), commands_(std::move(commands)), dt_(dt) {
+    : engine_(engine),
+      world_(engine.world()),
+      finger_(engine.world(), kFinger),
+      commands_(std::move(commands)),
+      dt_(dt) {
   world_.onLog = [this](std::string_view text) {
     if (!awaitedLog_.empty() && text == awaitedLog_) logSeen_ = true;
   };
@@ -110,35 +99,6 @@ SceneObject* Player::object(const std::string& name) const {
   return world_.tryFind(name);
 }
 
-std::optional<Vec3> Player::colliderCentre(const SceneObject& o) const {
-  const BoxCollider* c = o.tryGet<BoxCollider>();
-  if (!c) return std::nullopt;
-  return o.worldTransform().apply({c->center.x, c->center.y, 0});
-}
-
-Vec3 Player::centre(const SceneObject& o) const { return colliderCentre(o).value_or(o.position()); }
-
-Vec2 Player::toScreen(Vec3 world) const {
-  Camera* camera = Camera::main(world_);
-  if (!camera) return {};
-  Vec3 s = camera->worldToScreen(world);
-  return {s.x, s.y};
-}
-
-bool Player::tappable(const SceneObject& o) const {
-  const Button* b = o.tryGet<Button>();
-  if (!o.activeInHierarchy() || !b || !b->enabled() || !b->tapEnabled || !liveCollider(o)) return false;
-  // And a finger on its centre would reach it: not still grown to nothing, not covered.
-  std::optional<Vec3> at = colliderCentre(o);
-  const BoxCollider* hit = world_.system<Physics>().hitTest({at->x, at->y});
-  return hit && &hit->object() == &o;
-}
-
-bool Player::draggable(const SceneObject& o) const {
-  const Draggable* d = o.tryGet<Draggable>();
-  return o.activeInHierarchy() && d && d->enabled() && liveCollider(o);
-}
-
 nlohmann::json Player::inspect(const SceneObject& o) const {
   nlohmann::json j;
   j["name"] = o.name();
@@ -150,7 +110,7 @@ nlohmann::json Player::inspect(const SceneObject& o) const {
   const Sprite* s = o.tryGet<Sprite>();
   j["alpha"] = s ? nlohmann::json(s->color.a) : nlohmann::json();
   j["sortingOrder"] = s ? nlohmann::json(s->sortingOrder) : nlohmann::json();
-  j["tappable"] = tappable(o);
+  j["tappable"] = finger_.tappable(o);
   return j;
 }
 
@@ -209,11 +169,11 @@ Player::Task Player::play() {
             case K::waitforCall: return callSeen_;
             case K::waitforTappable: {
               const SceneObject* o = object(c.name);
-              return o && tappable(*o);
+              return o && finger_.tappable(*o);
             }
             default: {
               const SceneObject* o = object(c.name);
-              return o && draggable(*o);
+              return o && finger_.draggable(*o);
             }
           }
         };
@@ -237,27 +197,22 @@ Player::Task Player::play() {
           ok = false, why = "no active object '" + c.name + "'";
           break;
         }
-        std::optional<Vec3> at = colliderCentre(*o);
-        if (!at || !liveCollider(*o)) {
+        if (!Finger::liveCollider(*o)) {
           ok = false, why = "'" + c.name + "' has no collider switched on";
           break;
         }
-        if (o->tryGet<Button>() && !tappable(*o)) {
+        if (o->tryGet<Button>() && !finger_.tappable(*o)) {
           ok = false, why = "'" + c.name + "' is not tappable now";
           break;
         }
-        input.fingerDown(kFinger, toScreen(*at));
-        co_await frame();
-        if (c.kind == K::press) break;
-        if (c.kind == K::hold)
-          for (int i = framesFor(*c.seconds); i > 0; --i) co_await frame();
-        input.fingerUp(kFinger);
-        co_await frame();
+        Gesture g = c.kind == K::tap     ? finger_.tap(*o)
+                    : c.kind == K::press ? finger_.press(*o)
+                                         : finger_.hold(*o, framesFor(*c.seconds));
+        while (g.next()) co_await frame();
         break;
       }
       case K::release:
-        input.fingerUp(kFinger);
-        co_await frame();
+        for (Gesture g = finger_.release(); g.next();) co_await frame();
         break;
       case K::dragTo:
       case K::dragBy: {
@@ -266,8 +221,7 @@ Player::Task Player::play() {
           ok = false, why = "no active object '" + c.name + "'";
           break;
         }
-        std::optional<Vec3> grab = colliderCentre(*o);
-        if (!grab || !liveCollider(*o)) {
+        if (!Finger::liveCollider(*o)) {
           ok = false, why = "'" + c.name + "' has no collider switched on";
           break;
         }
@@ -279,20 +233,11 @@ Player::Task Player::play() {
             ok = false, why = "no active object '" + (target ? c.part : c.target) + "'";
             break;
           }
-          delta = centre(*target) - centre(*part);
+          delta = finger_.centre(*target) - finger_.centre(*part);
           delta.z = 0;
         }
-        ObjectRef held = o->ref();
-        input.fingerDown(kFinger, toScreen(*grab));
-        co_await frame();
-        int steps = std::max(1, framesFor(c.seconds.value_or(kDefaultDrag)));
-        for (int i = 1; i <= steps; ++i) {
-          input.fingerMove(kFinger, toScreen(*grab + delta * (static_cast<float>(i) / steps)));
+        for (Gesture g = finger_.drag(*o, delta, framesFor(c.seconds.value_or(kDefaultDrag))); g.next();)
           co_await frame();
-          if (!world_.resolve(held)) break;  // the object went away under the finger
-        }
-        input.fingerUp(kFinger);
-        co_await frame();
         break;
       }
       case K::callback: {
@@ -312,10 +257,8 @@ Player::Task Player::play() {
         break;
       }
       case K::inspect: {
-        auto special = std::find_if(inspectors().begin(), inspectors().end(),
-                                    [&](const auto& entry) { return entry.first == c.name; });
-        if (special != inspectors().end()) {
-          world_.trace("inspect", special->second());
+        if (Inspector special = findInspector(c.name)) {
+          world_.trace("inspect", special());
           break;
         }
         // Inactive objects can be inspected too: that they are off is worth seeing.

@@ -13,14 +13,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/app/engine.h"
+#include "platform/app/finger.h"
 #include "platform/app/script.h"
 
 namespace derrick {
-
-// `inspect NAME` of something that is not a scene object (the game state, say).
-struct InspectorRegistration {
-  InspectorRegistration(const char* name, nlohmann::json (*inspect)());
-};
 
 class Player {
  public:
@@ -66,17 +62,13 @@ class Player {
 
   // What a command acts on.
   SceneObject* object(const std::string& name) const;
-  std::optional<Vec3> colliderCentre(const SceneObject& o) const;
-  Vec3 centre(const SceneObject& o) const;
-  Vec2 toScreen(Vec3 world) const;
-  bool tappable(const SceneObject& o) const;
-  bool draggable(const SceneObject& o) const;
   nlohmann::json inspect(const SceneObject& o) const;
   int framesFor(float seconds) const;
   void report(const ScriptCommand& c, bool ok, const std::string& why);
 
   Engine& engine_;
   World& world_;
+  Finger finger_;
   std::coroutine_handle<Task::promise_type> task_{};
   std::vector<ScriptCommand> commands_;
   float dt_;

@@ -53,7 +53,7 @@ float AudioClips::length(const std::string& clip) {
   std::string why;
   float seconds = wavLength(folder_ / (clip + ".wav"), why);
   if (seconds < 0) {
-    world_.dataFault("audio: clip '" + clip + "': " + why);
+    world_.dataFault("audio: " + world_.sceneName() + ": clip '" + clip + "': " + why);
     seconds = 0;
   }
   lengths_[clip] = seconds;

@@ -11,6 +11,7 @@ namespace derrick {
 
 class SceneObject;
 class World;
+struct ObjectRef;
 
 // A finger on the screen, as the touch hooks see it.
 struct Touch {
@@ -49,7 +50,13 @@ class Component {
   [[nodiscard]] virtual const MethodTable& methods() const;
 
   [[nodiscard]] SceneObject& object() const { return *object_; }
+  // Added to an object; a scene file's prototype of a component is not.
+  [[nodiscard]] bool attached() const { return object_ != nullptr; }
   [[nodiscard]] World& world() const;
+  // One of this component's object-reference fields, resolved loudly, the same way everywhere:
+  // a field that names no object, or whose object is gone, is a scene-data fault naming the
+  // scene file, the component, its object and the field (in play: an inert stand-in).
+  [[nodiscard]] SceneObject& field(const ObjectRef& ref) const;
   [[nodiscard]] bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   [[nodiscard]] bool started() const { return started_; }

@@ -42,6 +42,11 @@ struct FieldInfo {
   std::function<void*(Component&)> address;  // where the value lives in a component
   // Custom fields parse their own JSON; they return what is wrong, or an empty text.
   std::function<std::string(Component&, const nlohmann::json&, const LoadContext&)> parse;
+  // A text field that names a method to be called by name (a button's press). The method must be
+  // answered by the object of the Object field `receiver`, or, when that field is empty or there
+  // is none, by the component's own object; a test checks this in every scene file.
+  bool namesMethod = false;
+  std::string receiver;
 };
 
 template <class T>
@@ -49,16 +54,30 @@ class Fields {
  public:
   template <class V>
   Fields& operator()(std::string name, V T::*member) {
-    list.push_back({std::move(name), kindOf<V>(),
-                    [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }, {}});
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = kindOf<V>();
+    f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+    list.push_back(std::move(f));
+    return *this;
+  }
+  // A text field that names a method, answered by the object in the field `receiver` (or by the
+  // component's own object): f.method("press", &Button::press, "target").
+  Fields& method(std::string name, std::string T::*member, std::string receiver = "") {
+    (*this)(std::move(name), member);
+    list.back().namesMethod = true;
+    list.back().receiver = std::move(receiver);
     return *this;
   }
   // A field with its own reader (a curve, a list of clips): returns what is wrong, or "".
   Fields& custom(std::string name, std::string (T::*reader)(const nlohmann::json&, const LoadContext&)) {
-    list.push_back({std::move(name), FieldKind::Custom, {},
-                    [reader](Component& c, const nlohmann::json& j, const LoadContext& ctx) {
-                      return (static_cast<T&>(c).*reader)(j, ctx);
-                    }});
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldKind::Custom;
+    f.parse = [reader](Component& c, const nlohmann::json& j, const LoadContext& ctx) {
+      return (static_cast<T&>(c).*reader)(j, ctx);
+    };
+    list.push_back(std::move(f));
     return *this;
   }
   std::vector<FieldInfo> list;

@@ -103,13 +103,15 @@ struct Parser {
     }
   }
 
-  ComponentDef component(const json& j, const std::string& path) const {
+  ComponentDef component(const json& j, const std::string& path, const std::string& owner) const {
     if (!j.is_object()) fail(path, "expected a component: { \"type\": ..., fields }");
     auto type = j.find("type");
     if (type == j.end() || !type->is_string()) fail(path, "a component needs \"type\", the name of its class");
     ComponentDef def;
     def.type = ComponentRegistry::byName(type->get<std::string>());
-    if (!def.type) fail(path + "/type", "no component type '" + type->get<std::string>() + "'");
+    if (!def.type)
+      fail(path + "/type", "no component type '" + type->get<std::string>() + "' on object '" + owner +
+                               "': register the class with DERRICK_COMPONENT, or mend the name");
     def.prototype = def.type->create();
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
@@ -121,7 +123,12 @@ struct Parser {
         continue;
       }
       const FieldInfo* f = def.type->field(key);
-      if (!f) fail(at, "component " + def.type->name + " has no field '" + key + "'");
+      if (!f) {
+        std::string known;
+        for (const FieldInfo& field : def.type->fields) known += (known.empty() ? "" : ", ") + field.name;
+        fail(at, "component " + def.type->name + " has no field '" + key + "' on object '" + owner + "': " +
+                     (known.empty() ? "it has no fields but enabled" : "its fields are enabled, " + known));
+      }
       setField(*def.prototype, *f, *it, at, def);
     }
     return def;
@@ -152,7 +159,8 @@ struct Parser {
         def.scale = vec3(*it, at, {1, 1, 1});
       } else if (key == "components") {
         if (!it->is_array()) fail(at, "expected a list of components");
-        for (std::size_t i = 0; i < it->size(); ++i) def.components.push_back(component((*it)[i], at + "/" + std::to_string(i)));
+        for (std::size_t i = 0; i < it->size(); ++i)
+          def.components.push_back(component((*it)[i], at + "/" + std::to_string(i), def.name));
       } else if (key == "children") {
         if (!it->is_array()) fail(at, "expected a list of objects");
         for (std::size_t i = 0; i < it->size(); ++i) def.children.push_back(object((*it)[i], at + "/" + std::to_string(i)));
@@ -192,7 +200,8 @@ struct Builder {
       for (const ComponentDef::Reference& r : p.def->references) {
         auto it = byName.find(r.name);
         if (it == byName.end())
-          throw SceneFileError(scene.file + ": " + r.path + ": no object named '" + r.name + "' in this scene");
+          throw SceneFileError(scene.file + ": " + r.path + ": no object named '" + r.name +
+                               "' in this scene: add it, or name one that is there");
         *static_cast<ObjectRef*>(r.field->address(*p.component)) = it->second;
       }
     }
@@ -236,6 +245,7 @@ SceneDef parseSceneFile(const std::filesystem::path& file, const std::filesystem
 }
 
 void buildScene(World& world, const SceneDef& scene) {
+  world.setSceneFile(scene.file);
   Builder b{world, scene, {}, {}};
   for (const ObjectDef& def : scene.objects) b.build(def, nullptr);
   b.resolve();
@@ -263,6 +273,13 @@ SceneTable::SceneTable(World& world) : world_(world), dataDir_(DERRICK_DATA_DIR)
 void SceneTable::set(int index, std::filesystem::path file, std::string label) {
   files_[index] = {std::move(file), std::move(label)};
   parsed_.erase(index);
+}
+
+bool SceneTable::built(int index) const {
+  auto entry = files_.find(index);
+  if (entry == files_.end()) return false;
+  const std::filesystem::path& file = entry->second.file;
+  return std::filesystem::exists(file.is_absolute() ? file : dataDir_ / file);
 }
 
 std::vector<int> SceneTable::indices() const {

@@ -60,6 +60,7 @@ SceneDef parseSceneFile(const std::filesystem::path& file, const std::filesystem
 SceneDef parseSceneText(const std::string& text, const LoadContext& context);
 
 // Creates the scene's objects in the world, resolves references, then wakes every component.
+// From then on the world's messages name the scene by its file.
 void buildScene(World& world, const SceneDef& scene);
 
 // The game states its scenes where it defines them:
@@ -79,6 +80,8 @@ class SceneTable : public System {
   // file relative to the data directory (or absolute).
   void set(int index, std::filesystem::path file, std::string label = "");
   [[nodiscard]] bool has(int index) const { return files_.count(index) != 0; }
+  // The index has a scene file on disk (a scene of the table may not be built yet).
+  [[nodiscard]] bool built(int index) const;
   [[nodiscard]] std::vector<int> indices() const;
   // Parses (once) the file of the index; throws SceneFileError when it has none or it does not load.
   const SceneDef& definition(int index);

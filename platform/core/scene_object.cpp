@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cxxabi.h>
 
+#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 namespace derrick {
@@ -33,6 +34,7 @@ std::string demangle(const char* name) {
   char* text = abi::__cxa_demangle(name, nullptr, nullptr, &status);
   std::string out = status == 0 && text ? text : name;
   std::free(text);
+  if (out.starts_with("derrick::")) out.erase(0, 9);
   return out;
 }
 
@@ -182,8 +184,8 @@ bool SceneObject::keptAlive() const {
 
 Component& SceneObject::standInComponent(const std::type_info& type, std::unique_ptr<Component> (*make)()) {
   if (!world_->isStandIn(*this))
-    world_->dataFault("scene " + std::to_string(world_->sceneIndex()) + ": object '" + name_ +
-                      "' has no component " + demangle(type.name()));
+    world_->dataFault(world_->sceneName() + ": object '" + name_ + "' has no " + demangle(type.name()) +
+                      ": add one to it in the scene file");
   return world_->standInComponent(type, make);
 }
 
@@ -195,6 +197,24 @@ const MethodTable& Component::methods() const {
 }
 
 World& Component::world() const { return object_->world(); }
+
+SceneObject& Component::field(const ObjectRef& ref) const {
+  World& w = world();
+  if (SceneObject* o = w.resolve(ref)) return *o;
+  std::string type = demangle(typeid(*this).name());
+  std::string which = "an object reference";
+  if (const ComponentType* t = ComponentRegistry::byType(typeid(*this))) {
+    type = t->name;
+    for (const FieldInfo& f : t->fields)
+      if (f.kind == FieldKind::Object && f.address(const_cast<Component&>(*this)) == &ref)
+        which = "its field '" + f.name + "'";
+  }
+  w.dataFault(w.sceneName() + ": " + type + " on '" + object_->name() + "': " + which +
+              (ref.empty()
+                   ? " names no object: set it to the name of an object of this scene"
+                   : " names an object that is gone: keep that object in the scene while it is used"));
+  return w.standIn();
+}
 
 bool Component::live() const {
   return enabled_ && !removed_ && object_ && object_->activeInHierarchy();

@@ -75,7 +75,8 @@ SceneObject* World::tryFind(std::string_view name) const {
 
 SceneObject& World::find(std::string_view name) {
   if (SceneObject* o = tryFind(name)) return *o;
-  dataFault("scene " + std::to_string(sceneIndex_) + ": no active object named '" + std::string(name) + "'");
+  dataFault(sceneName() + ": no active object named '" + std::string(name) +
+            "': add it to the scene file, or make it active before this step");
   return *standIn_;
 }
 
@@ -106,6 +107,10 @@ void World::dataFault(const std::string& text) {
   trace("warn", {{"text", text}});
 }
 
+std::string World::sceneName() const {
+  return sceneFile_.empty() ? "scene " + std::to_string(sceneIndex_) : sceneFile_;
+}
+
 void World::log(std::string_view text) {
   trace("log", {{"text", text}});
   if (onLog) onLog(text);
@@ -133,6 +138,16 @@ bool World::send(SceneObject& target, std::string_view method, std::optional<int
   }
   --dispatching_;
   return any;
+}
+
+bool World::deliver(SceneObject& target, std::string_view method, std::optional<int> argument,
+                    std::string_view callerKind, std::string_view callerName) {
+  if (send(target, method, argument) || target.destroyed_ || isStandIn(target)) return true;
+  const std::string m(method);
+  dataFault(sceneName() + ": the " + std::string(callerKind) + " '" + std::string(callerName) + "' calls '" +
+            m + "' on '" + target.name_ + "', and no component there answers it: add '" + m +
+            "' to the methods() of one of its components, or mend the name");
+  return false;
 }
 
 bool World::call(Component& target, std::string_view method, std::optional<int> argument) {
@@ -257,6 +272,7 @@ void World::loadSceneNow(int index) {
   // Every scene starts on a running clock: a freeze belongs to the scene that made it.
   clock_.rate = 1.0f;
   sceneIndex_ = index;
+  sceneFile_.clear();
   if (builder_) builder_(*this, index);
   trace("scene", {{"index", index}});
 }

@@ -84,12 +84,20 @@ class World {
       if (SceneObject* o = slots_[i].object.get(); o && !o->destroyed_) f(*o);
   }
   [[nodiscard]] bool isStandIn(const SceneObject& o) const { return &o == standIn_.get(); }
+  // The inert object that loud lookups hand out in play when what they seek is missing.
+  [[nodiscard]] SceneObject& standIn() const { return *standIn_; }
 
   // ---- strict mode and diagnostics ----------------------------------------------------------
   void setStrict(bool strict) { strict_ = strict; }
   [[nodiscard]] bool strict() const { return strict_; }
   // A scene-data fault: throws in strict mode, otherwise one warn event per distinct text.
+  // Messages start with sceneName() and end with what to do about the fault.
   void dataFault(const std::string& text);
+  // The file the current scene was built from; empty for a scene made in code.
+  void setSceneFile(std::string file) { sceneFile_ = std::move(file); }
+  [[nodiscard]] const std::string& sceneFile() const { return sceneFile_; }
+  // How messages name the current scene: its file, or "scene N" when it has none.
+  [[nodiscard]] std::string sceneName() const;
   void log(std::string_view text);
   void trace(std::string_view ev, const nlohmann::json& fields);
   void setTraceSink(TraceSink* sink) { sink_ = sink; }
@@ -103,6 +111,11 @@ class World {
   bool send(SceneObject& target, std::string_view method, std::optional<int> argument = {});
   // Calls the method on this one component, if it has it.
   bool call(Component& target, std::string_view method, std::optional<int> argument = {});
+  // send() for a call the scene counts on (a tap, a tween completion): when no component of the
+  // target answers, that is a scene-data fault naming the file, the caller, the target and the
+  // method. The caller reads "the " + kind + " '" + name + "'": "the button 'next'".
+  bool deliver(SceneObject& target, std::string_view method, std::optional<int> argument,
+               std::string_view callerKind, std::string_view callerName);
 
   // ---- the clock ----------------------------------------------------------------------------
   [[nodiscard]] Clock& clock() { return clock_; }
@@ -173,6 +186,7 @@ class World {
   std::unique_ptr<SceneObject> standIn_;
   std::vector<std::unique_ptr<Component>> standInComponents_;
   std::vector<std::string> reportedFaults_;
+  std::string sceneFile_;
   Clock clock_;
   SceneBuilder builder_;
   std::optional<int> pendingScene_;

@@ -92,7 +92,7 @@ float Animator::size() const {
 void Animator::resolveFrames() {
   framesResolved_ = true;
   Sprite* sprite = object().tryGet<Sprite>();
-  const std::string who = "Animator on '" + object().name() + "': ";
+  const std::string who = world().sceneName() + ": Animator on '" + object().name() + "': ";
   if (!sprite) {
     world().dataFault(who + "flip needs a Sprite on the same object");
     return;

@@ -315,7 +315,7 @@ struct Renderer::State {
     texts.clear();
   }
 
-  [[nodiscard]] std::string scene() const { return "scene " + std::to_string(world.sceneIndex()); }
+  [[nodiscard]] std::string scene() const { return world.sceneName(); }
 
   SvgPicture& picture(const std::string& path);
   [[nodiscard]] bool rasterFits(const SvgPicture& p) const;

@@ -95,8 +95,10 @@ void Timers::invoke(Component& target, std::string_view method, float seconds) {
   if (target.removed() || target.object().destroyed()) return;
   const Method* m = target.methods().find(method);
   if (!m) {
-    world_.dataFault("timed call '" + std::string(method) + "' on object '" + target.object().name() +
-                     "': its component has no method of that name (list it in methods())");
+    const std::string m(method);
+    world_.dataFault(world_.sceneName() + ": the timed call '" + m + "' on '" + target.object().name() +
+                     "' finds no such method on its component: add '" + m +
+                     "' to its methods(), or mend the name");
     return;
   }
   const Clock& clock = world_.clock();

@@ -123,6 +123,14 @@ void Tweens::begin(std::size_t index, SceneObject& object) {
 void Tweens::advance() {
   assert(!advancing_ && "Tweens::advance: called from inside a completion; the app calls it once a frame");
   advancing_ = true;
+  // A fault thrown by a completion (strict mode) leaves through here; the tweens stay usable.
+  struct Reset {
+    Tweens& t;
+    ~Reset() {
+      std::erase_if(t.entries_, [](const Entry& e) { return e.ended; });
+      t.advancing_ = false;
+    }
+  } reset{*this};
   float dt = world_.clock().deltaTime;
   // Requests issued by completions wait for the next frame: they were not there when it began.
   for (std::size_t i = 0, n = entries_.size(); i < n; ++i) {
@@ -160,10 +168,9 @@ void Tweens::advance() {
     std::optional<int> params = e->args.oncompleteparams;
     callName_.assign(e->args.oncomplete);
     // From here on the entry may move or end: the call can issue, stop or destroy anything.
-    if (SceneObject* target = world_.resolve(targetRef)) world_.send(*target, callName_, params);
+    if (SceneObject* target = world_.resolve(targetRef))
+      world_.deliver(*target, callName_, params, "tween of", o->name());
   }
-  std::erase_if(entries_, [](const Entry& e) { return e.ended; });
-  advancing_ = false;
 }
 
 void Tweens::stop(const SceneObject& object) {

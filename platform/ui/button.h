@@ -5,7 +5,8 @@
 // collider is off does not react either. A finger that goes down while both are on belongs to the
 // button until it lifts: its release calls only if tap handling is still on then, so a hold that
 // outlasts its step (the step switched the button off) never reaches into the next one, while a
-// choice that only turns its collider off still hears its finger lift.
+// choice that only turns its collider off still hears its finger lift. A press or release that no
+// component of the target answers is a scene-data fault (see World::deliver).
 
 #include <string>
 
@@ -29,7 +30,7 @@ class Button : public Component {
   void touchUp(const Touch&) override;
 
  private:
-  SceneObject* receiver() const;
+  [[nodiscard]] SceneObject& receiver() const;
 };
 
 }  // namespace derrick

@@ -89,8 +89,7 @@ bool Sprite::setImage(std::string_view name) {
   const std::filesystem::path& dataDir = world().system<SceneTable>().dataDir();
   PictureFile found = findPicture(name, folder_.empty() ? dataDir : dataDir / folder_, dataDir);
   if (!found.error.empty()) {
-    world().dataFault("scene " + std::to_string(world().sceneIndex()) + ": object '" + object().name() +
-                      "': " + found.error);
+    world().dataFault(world().sceneName() + ": object '" + object().name() + "': " + found.error);
     return false;
   }
   image = std::move(found.path);
@@ -107,9 +106,8 @@ bool Sprite::showResource(std::string_view name) {
     }
   });
   if (!path) {
-    world().dataFault("scene " + std::to_string(world().sceneIndex()) + ": object '" + object().name() +
-                      "': no picture resource '" + std::string(name) +
-                      "' (list it under \"pictures\" of the scene's PictureResources)");
+    world().dataFault(world().sceneName() + ": object '" + object().name() + "': no picture resource '" +
+                      std::string(name) + "' (list it under \"pictures\" of the scene's PictureResources)");
     return false;
   }
   image = *path;

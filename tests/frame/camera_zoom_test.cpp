@@ -26,8 +26,8 @@ struct Zoomer : Component {
 };
 
 struct ZoomStage : KitStage {
-  Zoomer& level = w.create("level").add<Zoomer>();
-  ZoomStage() { at("Main Camera").setPosition({-4.8f, 3.2f, -10}); }
+  Zoomer& level = world.create("level").add<Zoomer>();
+  ZoomStage() { get("Main Camera").setPosition({-4.8f, 3.2f, -10}); }
   bool runUntilEnded(double timeout) {
     for (int i = static_cast<int>(timeout / kDt); i > 0 && level.endedAt < 0; --i) frame();
     return level.endedAt >= 0;
@@ -40,20 +40,20 @@ TEST(CameraZoom, ZoomsOutHalfAUnitASecondFromItsFirstPassToPastTheLevelsLimit) {
   for (float until : {6.3f, 6.2f}) {
     ZoomStage s;
     startRoutine(s.level, s.level.out({.to = {0, 0}, .until = until}));
-    const double began = s.w.clock().time;
+    const double began = s.world.clock().time;
     s.frame();  // the first wait; the move starts
     EXPECT_EQ(s.camera().size, 3.2f);
-    EXPECT_TRUE(isTweening(s.at("Main Camera"), TweenKind::move));
+    EXPECT_TRUE(isTweening(s.get("Main Camera"), TweenKind::move));
     s.frame();
     EXPECT_NEAR(s.camera().size, 3.2f + KitStage::kDt, 1e-5f) << "the first pass adds one frame's duration";
     ASSERT_TRUE(s.runUntilEnded(10));
     EXPECT_GT(s.camera().size, until);
     EXPECT_LT(s.camera().size, until + 2 * KitStage::kDt);
     EXPECT_NEAR(s.level.endedAt - began, 2 * (until - 3.2f), 0.1) << "two frames a pass";
-    s.seconds(0.5);
-    EXPECT_NEAR(s.at("Main Camera").position().x, 0, 0.01f);
-    EXPECT_NEAR(s.at("Main Camera").position().y, 0, 0.01f);
-    EXPECT_EQ(s.at("Main Camera").position().z, -10) << "z unchanged";
+    s.run(0.5);
+    EXPECT_NEAR(s.get("Main Camera").position().x, 0, 0.01f);
+    EXPECT_NEAR(s.get("Main Camera").position().y, 0, 0.01f);
+    EXPECT_EQ(s.get("Main Camera").position().z, -10) << "z unchanged";
   }
 }
 
@@ -76,16 +76,16 @@ TEST(CameraZoom, ASizeAlreadyPastTheLimitEndsAfterTheFirstWaitAndTheMovesStart) 
   EXPECT_GT(s.level.endedAt, 0);
   EXPECT_EQ(s.camera().size, 7);
   EXPECT_EQ(s.level.camZoomOut, 0);
-  s.seconds(6.5);
-  EXPECT_NEAR(s.at("Main Camera").position().x, 0, 0.01f) << "the move goes on by itself";
+  s.run(6.5);
+  EXPECT_NEAR(s.get("Main Camera").position().x, 0, 0.01f) << "the move goes on by itself";
 }
 
 TEST(CameraZoom, ZoomsInFromTheWideViewBackToTheBaseSize) {
   ZoomStage s;
   s.camera().size = 6.3f;
-  s.at("Main Camera").setPosition({0, 0, -10});
+  s.get("Main Camera").setPosition({0, 0, -10});
   startRoutine(s.level, s.level.in({.firstWait = 0.1f, .to = {-4.8f, 3.18f}, .from = 6.3f, .until = 3.2f}));
-  s.seconds(0.1);
+  s.run(0.1);
   EXPECT_EQ(s.camera().size, 6.3f) << "still in its first wait";
   ASSERT_TRUE(s.runUntilEnded(10));
   EXPECT_LE(s.camera().size, 3.2f);

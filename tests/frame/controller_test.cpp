@@ -57,3 +57,28 @@ TEST(GameManager, InstanceIsOneObjectAcrossSceneLoads) {
   EXPECT_EQ(&GameManager::Instance(), &first);
   EXPECT_EQ(GameManager::Instance().holeCol, 4);
 }
+
+namespace {
+struct Mistyped : Controller {
+  void begin() override { moveTo("box", {.x = 1.0f, .time = 5, .oncomplete = "boxArived"}); }
+};
+DERRICK_COMPONENT(Mistyped)
+}  // namespace
+
+TEST(Controller, ACompletionItsMethodsDoNotAnswerFailsAtTheStepThatIssuesIt) {
+  Engine engine;
+  World& w = engine.world();
+  w.setSceneFile("levels/land/probe/scene.json");
+  w.setStrict(true);
+  w.create("box");
+  w.create("controller").add<Mistyped>();
+  try {
+    engine.step(1.0f / 60);
+    FAIL() << "the mistyped completion went unnoticed";
+  } catch (const SceneDataError& e) {
+    const std::string message = e.what();
+    for (const char* part :
+         {"levels/land/probe/scene.json", "Mistyped on 'controller'", "'boxArived'", "methods()"})
+      EXPECT_NE(message.find(part), std::string::npos) << message;
+  }
+}

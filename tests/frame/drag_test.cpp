@@ -12,7 +12,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/clips.h"
-#include "tests/frame/frame_steps.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::step;

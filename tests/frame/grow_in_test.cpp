@@ -24,12 +24,12 @@ struct EndLevel : Component {
 };
 
 struct EndStage : KitStage {
-  derrick::testing::ClipFolder clips{w, {{"endtask", 0.5f}}};
-  EndLevel& level = w.create("level").add<EndLevel>();
+  derrick::testing::ClipFolder clips{world, {{"endtask", 0.5f}}};
+  EndLevel& level = world.create("level").add<EndLevel>();
   EndStage() {
     sprite("next").setLocalScale({0, 0, 1});
     sprite("txt").setLocalScale({0.1f, 0.1f, 1});
-    SceneObject& endtask = w.create("endtask");
+    SceneObject& endtask = world.create("endtask");
     endtask.add<ParticleEmitter>();
     endtask.add<AudioSource>().clip = "endtask";
   }
@@ -41,14 +41,14 @@ TEST(GrowNext, NextGrowsToTheLevelsScaleWhileTheEndTaskBurstAndSoundPlay) {
   for (float scale : {0.5f, 0.8f, 1.0f}) {
     EndStage s;
     growNext(s.level, scale, "grownIn");
-    EXPECT_TRUE(s.at("endtask").get<AudioSource>().isPlaying());
-    EXPECT_TRUE(s.at("endtask").get<ParticleEmitter>().isPlaying());
-    s.seconds(0.35);
-    EXPECT_GT(s.at("next").localScale().x, 0.5f * scale) << "elastic: well on its way halfway";
-    s.seconds(0.4);
-    EXPECT_NEAR(s.at("next").localScale().x, scale, 1e-4f);
-    EXPECT_NEAR(s.at("next").localScale().y, scale, 1e-4f);
-    EXPECT_EQ(s.at("next").localScale().z, 1) << "z is left as it is";
+    EXPECT_TRUE(s.get("endtask").get<AudioSource>().isPlaying());
+    EXPECT_TRUE(s.get("endtask").get<ParticleEmitter>().isPlaying());
+    s.run(0.35);
+    EXPECT_GT(s.get("next").localScale().x, 0.5f * scale) << "elastic: well on its way halfway";
+    s.run(0.4);
+    EXPECT_NEAR(s.get("next").localScale().x, scale, 1e-4f);
+    EXPECT_NEAR(s.get("next").localScale().y, scale, 1e-4f);
+    EXPECT_EQ(s.get("next").localScale().z, 1) << "z is left as it is";
     EXPECT_EQ(s.level.grown, 1) << "the completion comes back to the level";
   }
 }
@@ -56,9 +56,9 @@ TEST(GrowNext, NextGrowsToTheLevelsScaleWhileTheEndTaskBurstAndSoundPlay) {
 TEST(GrowNext, AGrowInAloneMakesNoBurst) {
   EndStage s;
   growIn(s.level, "txt", 1);
-  s.seconds(0.75);
-  EXPECT_NEAR(s.at("txt").localScale().x, 1, 1e-4f);
-  EXPECT_FALSE(s.at("endtask").get<AudioSource>().isPlaying());
-  EXPECT_FALSE(s.at("endtask").get<ParticleEmitter>().isPlaying());
+  s.run(0.75);
+  EXPECT_NEAR(s.get("txt").localScale().x, 1, 1e-4f);
+  EXPECT_FALSE(s.get("endtask").get<AudioSource>().isPlaying());
+  EXPECT_FALSE(s.get("endtask").get<ParticleEmitter>().isPlaying());
   EXPECT_EQ(s.level.grown, 0);
 }

@@ -45,13 +45,13 @@ struct Drilling : Component {
 };
 
 struct DrillStage : KitStage {
-  Drilling& level = w.create("level").add<Drilling>();
+  Drilling& level = world.create("level").add<Drilling>();
   DrillStage() {
     button("Btn", 2, -2, level, "BtnDown", "BtnUp");
     sprite("drillpin");
     sprite("hole").setLocalScale({1, 0, 1});
   }
-  float hole() { return at("hole").localScale().y; }
+  float hole() { return get("hole").localScale().y; }
 };
 
 }  // namespace
@@ -59,16 +59,16 @@ struct DrillStage : KitStage {
 TEST(HoldButton, TimeHeldOnEarlierPressesCountsSoAFourSecondStepEndsTwoSecondsAfterTheSecondPress) {
   DrillStage s;
   s.press("Btn");
-  const double firstPress = s.w.clock().time;
-  s.seconds(2);
+  const double firstPress = s.world.clock().time;
+  s.run(2);
   s.lift();
   EXPECT_NEAR(s.hole(), 0.5f, 0.02f);
-  s.seconds(3);
+  s.run(3);
   EXPECT_NEAR(s.hole(), 0.5f, 0.02f) << "paused while no finger holds it";
   EXPECT_LT(s.level.doneAt, 0);
   s.press("Btn");
-  const double secondPress = s.w.clock().time;
-  s.seconds(2.5);
+  const double secondPress = s.world.clock().time;
+  s.run(2.5);
   EXPECT_NEAR(s.level.doneAt - secondPress, 2.0, 2 * KitStage::kDt);
   EXPECT_GT(secondPress - firstPress, 5.0);
   EXPECT_EQ(s.hole(), 1);
@@ -77,19 +77,19 @@ TEST(HoldButton, TimeHeldOnEarlierPressesCountsSoAFourSecondStepEndsTwoSecondsAf
 TEST(HoldButton, AHoldThatOutlastsItsStepNeverPausesTheNextStep) {
   DrillStage s;
   s.press("Btn");
-  s.seconds(4.5);  // the hole is done at 4 s; the finger stays on
+  s.run(4.5);  // the hole is done at 4 s; the finger stays on
   ASSERT_GT(s.level.doneAt, 0);
-  EXPECT_FALSE(buttonReacts(s.w, "Btn"));
+  EXPECT_FALSE(buttonReacts(s.world, "Btn"));
   s.lift();
   EXPECT_EQ(s.level.released, 0) << "a button that is off does not react";
-  s.seconds(2);
+  s.run(2);
   EXPECT_EQ(s.level.out, 1) << "the pin's return went on to its completion";
-  EXPECT_NEAR(s.at("drillpin").localPosition().y, -1.9f, 1e-4f);
+  EXPECT_NEAR(s.get("drillpin").localPosition().y, -1.9f, 1e-4f);
 }
 
 TEST(HoldButton, ACompletionNamedWithAnotherTargetGoesThere) {
   DrillStage s;
-  SceneObject& other = s.w.create("other");
+  SceneObject& other = s.world.create("other");
   Drilling& elsewhere = other.add<Drilling>();
   holdScale(s.level, "hole",
             {.y = 1,
@@ -97,30 +97,30 @@ TEST(HoldButton, ACompletionNamedWithAnotherTargetGoesThere) {
              .easetype = Ease::linear,
              .oncomplete = "craneOut",
              .oncompletetarget = other.ref()});
-  s.seconds(0.2);
+  s.run(0.2);
   EXPECT_EQ(elsewhere.out, 1);
   EXPECT_EQ(s.level.out, 0);
 }
 
 TEST(ButtonState, TapHandlingAndColliderSwitchApartAndTheColoursTellWhichWork) {
   DrillStage s;
-  EXPECT_TRUE(buttonReacts(s.w, "Btn"));
-  setButtonCollider(s.w, "Btn", false);
-  EXPECT_TRUE(s.at("Btn").get<Button>().tapEnabled);
-  EXPECT_FALSE(buttonReacts(s.w, "Btn"));
+  EXPECT_TRUE(buttonReacts(s.world, "Btn"));
+  setButtonCollider(s.world, "Btn", false);
+  EXPECT_TRUE(s.get("Btn").get<Button>().tapEnabled);
+  EXPECT_FALSE(buttonReacts(s.world, "Btn"));
   s.tap("Btn");
   EXPECT_EQ(s.level.pressed, 0) << "no collider, no touch";
-  buttonOn(s.w, "Btn");
-  setTapHandling(s.w, "Btn", false);
-  EXPECT_TRUE(s.at("Btn").get<BoxCollider>().enabled());
+  buttonOn(s.world, "Btn");
+  setTap(s.world, "Btn", false);
+  EXPECT_TRUE(s.get("Btn").get<BoxCollider>().enabled());
   s.tap("Btn");
   EXPECT_EQ(s.level.pressed, 0) << "no tap handling, no call";
-  buttonOn(s.w, "Btn");
+  buttonOn(s.world, "Btn");
   s.tap("Btn");
   EXPECT_EQ(s.level.pressed, 1);
-  buttonOff(s.w, "Btn");
-  EXPECT_FALSE(s.at("Btn").get<Button>().tapEnabled);
-  EXPECT_FALSE(s.at("Btn").get<BoxCollider>().enabled());
+  buttonOff(s.world, "Btn");
+  EXPECT_FALSE(s.get("Btn").get<Button>().tapEnabled);
+  EXPECT_FALSE(s.get("Btn").get<BoxCollider>().enabled());
 
   struct Case {
     ButtonLook look;
@@ -129,7 +129,7 @@ TEST(ButtonState, TapHandlingAndColliderSwitchApartAndTheColoursTellWhichWork) {
   for (const Case& c :
        {Case{ButtonLook::full, {1, 1, 1, 1}}, Case{ButtonLook::dimmed, {1, 1, 1, 0.5f}},
         Case{ButtonLook::red, {1, 0, 0.21f, 1}}, Case{ButtonLook::dimmedRed, {1, 0, 0.21f, 0.5f}}}) {
-    showButtonAs(s.w, "Btn", c.look);
-    EXPECT_EQ(s.at("Btn").get<Sprite>().color, c.colour);
+    showButtonAs(s.world, "Btn", c.look);
+    EXPECT_EQ(s.get("Btn").get<Sprite>().color, c.colour);
   }
 }

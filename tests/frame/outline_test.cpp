@@ -3,7 +3,6 @@
 // counter and its controller's next step.
 
 #include <cmath>
-#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +12,10 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/fixture_scene.h"
+#include "tests/frame/margin_bounds.h"
 
 using namespace derrick;
+using derrick::testing::exactlyAway;
 using derrick::testing::FixtureScene;
 
 namespace {
@@ -47,8 +48,8 @@ struct OutlineProbeDrag : LevelDragHandle {
     if (!isPart() || !nearOutline(margin)) return;
     placeOnOutline("parts");
     ++placed;
-    playRandom(world(), "random");
-    playRandom(world(), "voice");
+    playRandom("random");
+    playRandom("voice");
     world().send(find("bench"), "partIn");
   }
   void releaseWork() override {
@@ -61,17 +62,6 @@ struct Outline : ::testing::Test {
   static float alpha(SceneObject& o) { return o.get<Sprite>().color.a; }
   static int order(SceneObject& o) { return o.get<Sprite>().sortingOrder; }
 };
-
-// The outline coordinate on the given side of a part at `a` whose bound (b − m, or b + m on the
-// other side) is exactly a, as the test computes it; NaN when no float gives exactly that.
-float exactlyAway(float a, float m, int side) {
-  auto bound = [&](float b) { return side > 0 ? b - m : b + m; };
-  float b = side > 0 ? a + m : a - m;
-  for (int i = 0; i < 64 && bound(b) != a; ++i)
-    b = std::nextafter(
-        b, bound(b) < a ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
-  return bound(b) == a ? b : std::numeric_limits<float>::quiet_NaN();
-}
 
 }  // namespace
 

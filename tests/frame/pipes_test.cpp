@@ -188,7 +188,7 @@ TEST_F(Pipes, AnIronPipeKeepsItsColliderTakesTheLevelsOrdersAndGrowsAsItSinks) {
   scene.up(0);
   EXPECT_EQ(order("ironpipe"), 14) << "no release restores the order";
   scene.runUntil(scene.now() + 2.1);
-  EXPECT_EQ(scene.calls("ironDown"), 1);
+  EXPECT_EQ(scene.callsOf("ironDown"), 1);
   EXPECT_NEAR(iron.localPosition().x, 1.5f, 1e-5f);
   EXPECT_NEAR(iron.localPosition().y, -2, 1e-5f);
   EXPECT_NEAR(iron.localScale().x, 0.8f, 1e-5f);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/frame/frame_steps.h"
 #include "tests/frame/kit_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::KitStage;
@@ -40,14 +40,14 @@ struct PumpLevel : Component {
 struct PumpStage : KitStage {
   PumpLevel* level = nullptr;
   PumpStage() {
-    SceneObject& frame = w.create("pump");
+    SceneObject& frame = world.create("pump");
     frame.setEulerAngles({0, 0, 10});
     for (const char* part : {"2", "4", "small wheel", "6", "7", "wheel"}) sprite(part);
     sprite("3", &frame);
     sprite("pipe 1", &frame).setLocalPosition({-2.4f, -0.25f, 0});
-    level = &w.create("s4").add<PumpLevel>();
+    level = &world.create("s4").add<PumpLevel>();
   }
-  float z(const char* name) { return signedAngle(at(name).localEulerAngles().z); }
+  float z(const char* name) { return signedAngle(get(name).localEulerAngles().z); }
 };
 
 }  // namespace
@@ -55,13 +55,13 @@ struct PumpStage : KitStage {
 TEST(Pump, TheRodGoesDownAndUpEverySecondForAsLongAsTheSceneLasts) {
   PumpStage s;
   s.frame();  // the level starts: the rod goes down
-  s.seconds(1);
-  EXPECT_NEAR(s.at("pipe 1").localPosition().x, -2.66f, 1e-4f);
-  EXPECT_NEAR(s.at("pipe 1").localPosition().y, 0.06f, 1e-4f);
-  s.seconds(1);
-  EXPECT_NEAR(s.at("pipe 1").localPosition().x, -2.42f, 1e-4f);
-  EXPECT_NEAR(s.at("pipe 1").localPosition().y, -0.25f, 1e-4f);
-  s.seconds(8.5);
+  s.run(1);
+  EXPECT_NEAR(s.get("pipe 1").localPosition().x, -2.66f, 1e-4f);
+  EXPECT_NEAR(s.get("pipe 1").localPosition().y, 0.06f, 1e-4f);
+  s.run(1);
+  EXPECT_NEAR(s.get("pipe 1").localPosition().x, -2.42f, 1e-4f);
+  EXPECT_NEAR(s.get("pipe 1").localPosition().y, -0.25f, 1e-4f);
+  s.run(8.5);
   EXPECT_EQ(s.level->downs, 6);
   EXPECT_EQ(s.level->ups, 5);
 }
@@ -69,24 +69,24 @@ TEST(Pump, TheRodGoesDownAndUpEverySecondForAsLongAsTheSceneLasts) {
 TEST(Pump, TheBeamRocksThereAndBackAndTheWheelsTurnTwoHundredDegreesASecond) {
   PumpStage s;
   s.frame();
-  s.seconds(0.5);
+  s.run(0.5);
   EXPECT_NEAR(s.z("2"), -7.5f, 0.3f);
   EXPECT_NEAR(s.z("4"), -11.5f, 0.4f);
   EXPECT_NEAR(s.z("3"), 8.7f, 0.3f) << "relative to its parent";
-  s.seconds(0.5);
+  s.run(0.5);
   EXPECT_NEAR(s.z("2"), -15, 1e-3f);
-  s.seconds(1);
+  s.run(1);
   EXPECT_NEAR(s.z("2"), 0, 1e-3f) << "ping-pong: back where it began";
-  s.seconds(8);
+  s.run(8);
   EXPECT_NEAR(s.z("4"), 0, 1e-3f) << "for as long as the scene lasts";
 
   PumpStage t;
-  t.seconds(0.5);  // 30 frames: 100° at 200° a second
+  t.run(0.5);  // 30 frames: 100° at 200° a second
   EXPECT_NEAR(t.z("small wheel"), -100, 0.01f);
   EXPECT_NEAR(t.z("6"), -100, 0.01f);
   EXPECT_NEAR(t.z("7"), -100, 0.01f);
   EXPECT_NEAR(t.z("wheel"), 100, 0.01f);
   t.level->wheel2_speed = 1;
-  t.seconds(0.5);
+  t.run(0.5);
   EXPECT_NEAR(t.z("6"), -120, 0.01f);
 }

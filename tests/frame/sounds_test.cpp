@@ -9,7 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
 #include "tests/frame/clips.h"
-#include "tests/frame/frame_steps.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::run;

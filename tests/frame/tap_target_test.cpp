@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/tween/tween.h"
-#include "tests/frame/frame_steps.h"
 #include "tests/frame/kit_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::KitStage;
@@ -35,14 +35,14 @@ struct ValveLevel : Component {
 };
 
 struct ValveStage : KitStage {
-  ValveLevel& level = w.create("level").add<ValveLevel>();
+  ValveLevel& level = world.create("level").add<ValveLevel>();
   ValveStage() {
     button("valve", 1, 0, level, "tapValve");
     sprite("pointer").setPosition({1, 1, 0});
-    level.valve.withhold(w);
+    level.valve.withhold(world);
   }
-  float pointerAlpha() { return at("pointer").get<Sprite>().color.a; }
-  bool tapOn() { return at("valve").get<Button>().tapEnabled; }
+  float pointerAlpha() { return get("pointer").get<Sprite>().color.a; }
+  bool tapOn() { return get("valve").get<Button>().tapEnabled; }
 };
 
 }  // namespace
@@ -53,11 +53,11 @@ TEST(TapTarget, TakesNoTapBeforeItIsOfferedAndExactlyOneAfterEachOffer) {
   EXPECT_EQ(s.pointerAlpha(), 0);
   s.tap("valve");
   EXPECT_EQ(s.level.taken + s.level.refused, 0) << "a button that is off does not call";
-  s.w.send(s.level.object(), "tapValve");  // a call that did not come from the button
+  s.world.send(s.level.object(), "tapValve");  // a call that did not come from the button
   EXPECT_EQ(s.level.refused, 1);
-  EXPECT_FALSE(isTweening(s.at("valve"), TweenKind::rotate));
+  EXPECT_FALSE(isTweening(s.get("valve"), TweenKind::rotate));
 
-  s.level.valve.offer(s.w);
+  s.level.valve.offer(s.world);
   EXPECT_TRUE(s.tapOn());
   EXPECT_EQ(s.pointerAlpha(), 1);
   s.tap("valve");
@@ -65,29 +65,29 @@ TEST(TapTarget, TakesNoTapBeforeItIsOfferedAndExactlyOneAfterEachOffer) {
   EXPECT_FALSE(s.tapOn());
   EXPECT_EQ(s.pointerAlpha(), 0);
   s.tap("valve");
-  s.w.send(s.level.object(), "tapValve");
+  s.world.send(s.level.object(), "tapValve");
   EXPECT_EQ(s.level.taken, 1);
   EXPECT_EQ(s.level.refused, 2);
 
-  s.seconds(2);
+  s.run(2);
   EXPECT_EQ(s.level.filled, std::vector<int>{2}) << "one spin, one completion, with its parameter";
-  EXPECT_NEAR(derrick::testing::angleGap(s.at("valve").localEulerAngles().z, 0), 0, 0.01f)
+  EXPECT_NEAR(derrick::testing::angleGap(s.get("valve").localEulerAngles().z, 0), 0, 0.01f)
       << "two whole turns";
 
-  s.level.valve.offer(s.w);  // the tanker is back: a second filling
+  s.level.valve.offer(s.world);  // the tanker is back: a second filling
   s.tap("valve");
   s.tap("valve");
-  s.seconds(2);
+  s.run(2);
   EXPECT_EQ(s.level.taken, 2);
   EXPECT_EQ(s.level.filled, (std::vector<int>{2, 2}));
 }
 
 TEST(TapTarget, TwoFingersInOneFrameMakeOneTap) {
   ValveStage s;
-  s.level.valve.offer(s.w);
-  Input& input = s.w.system<Input>();
-  input.fingerDown(0, s.pixel("valve"));
-  input.fingerDown(1, s.pixel("valve"));
+  s.level.valve.offer(s.world);
+  Input& input = s.world.system<Input>();
+  input.fingerDown(0, s.screenOf("valve"));
+  input.fingerDown(1, s.screenOf("valve"));
   s.frame();
   input.fingerUp(0);
   input.fingerUp(1);
@@ -98,11 +98,11 @@ TEST(TapTarget, TwoFingersInOneFrameMakeOneTap) {
 
 TEST(TapTarget, ATargetThatDoesNotSpinTakesItsTapAlone) {
   ValveStage s;  // a lid that swings open by its level's own move
-  EXPECT_FALSE(s.level.valve.take(s.w));
-  s.level.valve.offer(s.w);
+  EXPECT_FALSE(s.level.valve.take(s.world));
+  s.level.valve.offer(s.world);
   EXPECT_TRUE(s.level.valve.offered());
-  EXPECT_TRUE(s.level.valve.take(s.w));
-  EXPECT_FALSE(s.level.valve.take(s.w));
+  EXPECT_TRUE(s.level.valve.take(s.world));
+  EXPECT_FALSE(s.level.valve.take(s.world));
   EXPECT_FALSE(s.tapOn());
-  EXPECT_EQ(tweenCount(s.at("valve")), 0u);
+  EXPECT_EQ(tweenCount(s.get("valve")), 0u);
 }

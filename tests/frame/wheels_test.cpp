@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/tween/tween.h"
-#include "tests/frame/frame_steps.h"
 #include "tests/frame/kit_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::KitStage;
@@ -22,17 +22,17 @@ TEST(Wheels, EveryMemberTurnsLinearlyAndEndlesslyUntilStoppedWhereItStands) {
   constexpr Wheels tires{"tire", 3};
   for (int n = 1; n <= 3; ++n) s.sprite(tires.member(n));
   // Two clockwise turns every 2 s: 360° a second.
-  tires.spin(s.w, {.z = -1080, .time = 2});
-  s.seconds(0.25);
+  tires.spin(s.world, {.z = -1080, .time = 2});
+  s.run(0.25);
   for (int n = 1; n <= 3; ++n)
-    EXPECT_NEAR(derrick::testing::signedAngle(angle(s.w, tires.member(n))), -90, 0.5f) << tires.member(n);
-  s.seconds(3);  // through the end of a cycle: it loops, it does not end
-  EXPECT_TRUE(isTweening(s.at("tire3"), TweenKind::rotate));
-  tires.stop(s.w);
-  const float stood = angle(s.w, "tire2");
-  s.seconds(1);
-  EXPECT_EQ(angle(s.w, "tire2"), stood);
-  for (int n = 1; n <= 3; ++n) EXPECT_EQ(tweenCount(s.at(tires.member(n))), 0u);
+    EXPECT_NEAR(derrick::testing::signedAngle(angle(s.world, tires.member(n))), -90, 0.5f) << tires.member(n);
+  s.run(3);  // through the end of a cycle: it loops, it does not end
+  EXPECT_TRUE(isTweening(s.get("tire3"), TweenKind::rotate));
+  tires.stop(s.world);
+  const float stood = angle(s.world, "tire2");
+  s.run(1);
+  EXPECT_EQ(angle(s.world, "tire2"), stood);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(tweenCount(s.get(tires.member(n))), 0u);
 }
 
 TEST(Wheels, ASpinBySpeedOrAfterADelayOrRelativeToTheParentKeepsItsArguments) {
@@ -50,24 +50,25 @@ TEST(Wheels, ASpinBySpeedOrAfterADelayOrRelativeToTheParentKeepsItsArguments) {
   };
   for (const Case& c : cases) {
     KitStage s;
-    SceneObject& car = s.w.create("car");
+    SceneObject& car = s.world.create("car");
     car.setEulerAngles({0, 0, 30});
     s.sprite("tyre1", &car);
-    Wheels{"tyre", 1}.spin(s.w, c.spin);
-    s.seconds(c.after);
-    EXPECT_NEAR(derrick::testing::signedAngle(angle(s.w, "tyre1")), c.expected, 0.5f) << "after " << c.after;
+    Wheels{"tyre", 1}.spin(s.world, c.spin);
+    s.run(c.after);
+    EXPECT_NEAR(derrick::testing::signedAngle(angle(s.world, "tyre1")), c.expected, 0.5f)
+        << "after " << c.after;
   }
 }
 
 TEST(Wheels, OneFamilyReachesWhicheverVehiclesWheelsAreActive) {
   KitStage s;
-  SceneObject& driller = s.w.create("driller");
-  SceneObject& digger = s.w.create("digger");
+  SceneObject& driller = s.world.create("driller");
+  SceneObject& digger = s.world.create("digger");
   for (SceneObject* machine : {&driller, &digger})
     for (const char* name : {"tire1", "tire2"}) s.sprite(name, machine);
   constexpr Wheels tires{"tire", 2};
   driller.setActive(false);
-  tires.spin(s.w, {.z = 1080, .time = 2});
+  tires.spin(s.world, {.z = 1080, .time = 2});
   s.frame();
   for (SceneObject* wheel : digger.children()) EXPECT_TRUE(isTweening(*wheel, TweenKind::rotate));
   for (SceneObject* wheel : driller.children()) EXPECT_FALSE(isTweening(*wheel, TweenKind::rotate));
@@ -80,23 +81,23 @@ TEST(Wheels, APausedSpinResumedAndIssuedAgainGoesOnFromWhereItHalted) {
   constexpr Wheels tires{"tire", 2};
   for (int n = 1; n <= 2; ++n) s.sprite(tires.member(n));
   const WheelSpin drive{.z = 1080, .time = 2};
-  tires.spin(s.w, drive);
-  s.seconds(0.25);
-  tires.pause(s.w);
-  s.seconds(1);
-  EXPECT_NEAR(angle(s.w, "tire1"), 90, 0.5f) << "paused where it stood";
-  tires.resume(s.w);
-  tires.spin(s.w, drive);
-  s.seconds(0.25);
-  EXPECT_NEAR(angle(s.w, "tire1"), 180, 0.5f) << "half a second of spinning in all, at 360° a second";
-  EXPECT_NEAR(angle(s.w, "tire2"), 180, 0.5f);
+  tires.spin(s.world, drive);
+  s.run(0.25);
+  tires.pause(s.world);
+  s.run(1);
+  EXPECT_NEAR(angle(s.world, "tire1"), 90, 0.5f) << "paused where it stood";
+  tires.resume(s.world);
+  tires.spin(s.world, drive);
+  s.run(0.25);
+  EXPECT_NEAR(angle(s.world, "tire1"), 180, 0.5f) << "half a second of spinning in all, at 360° a second";
+  EXPECT_NEAR(angle(s.world, "tire2"), 180, 0.5f);
 }
 
 TEST(Wheels, ASingleWheelSpinsTheSameWay) {
   KitStage s;
   SceneObject& wheel = s.sprite("front");
   spinWheel(wheel, {.z = 1080, .time = 1.5f});
-  s.seconds(0.5);
-  EXPECT_NEAR(angle(s.w, "front"), 240, 0.5f) << "two turns in 1.5 s";
+  s.run(0.5);
+  EXPECT_NEAR(angle(s.world, "front"), 240, 0.5f) << "two turns in 1.5 s";
   EXPECT_EQ(Wheels("tyre", 8).member(8), "tyre8");
 }

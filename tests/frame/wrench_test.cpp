@@ -13,7 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/fixture_scene.h"
-#include "tests/frame/frame_steps.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::FixtureScene;
@@ -108,8 +108,10 @@ struct WrenchTurn : ::testing::TestWithParam<WrenchCase> {
 TEST_P(WrenchTurn, ItSnapsOntoTheBoltWhileHeldAndTheReleaseThatFollowsDoesNothing) {
   const WrenchCase& c = GetParam();
   scene.frame();
+  EXPECT_TRUE(c.wrench.offered(scene.world));
   dragOnto(1);
   ASSERT_GE(bench.contactAt, 0) << "the wrench never reached the bolt";
+  EXPECT_FALSE(c.wrench.offered(scene.world)) << "on its bolt it has no handle";
   EXPECT_EQ(wrench.tryGet<WrenchProbeDrag>(), nullptr);
   EXPECT_EQ(wrench.localPosition(), (Vec3{1.5f, -1, 0}));
   EXPECT_FALSE(isTweening(wrench, TweenKind::scale)) << "the pulse ends at the bolt";
@@ -119,7 +121,8 @@ TEST_P(WrenchTurn, ItSnapsOntoTheBoltWhileHeldAndTheReleaseThatFollowsDoesNothin
   scene.up(0);
   EXPECT_EQ(wrench.localPosition(), (Vec3{1.5f, -1, 0}));
   EXPECT_EQ(order(), c.orderAfter) << "no release restores the order it had before the lift";
-  EXPECT_THROW(c.wrench.snap(scene.w, 3), SceneDataError) << "a bolt without a snap position is a data fault";
+  EXPECT_THROW(c.wrench.snap(scene.world, 3), SceneDataError)
+      << "a bolt without a snap position is a data fault";
 }
 
 TEST_P(WrenchTurn, ItRocksForTwoSecondsThenGoesHomeAndOnlyThenIsTheNextBoltOffered) {
@@ -145,8 +148,8 @@ TEST_P(WrenchTurn, ItRocksForTwoSecondsThenGoesHomeAndOnlyThenIsTheNextBoltOffer
   EXPECT_TRUE(upright && turned) << "it swings back and forth, not once";
 
   ASSERT_TRUE([&] {
-    while (scene.calls("stopWrench") == 0 && scene.now() < contact + 3) scene.frame();
-    return scene.calls("stopWrench") == 1;
+    while (scene.callsOf("stopWrench") == 0 && scene.now() < contact + 3) scene.frame();
+    return scene.callsOf("stopWrench") == 1;
   }());
   EXPECT_GE(scene.calledAt("stopWrench"), contact + 2);
   EXPECT_LT(scene.calledAt("stopWrench"), contact + 2 + 1.5 * FixtureScene::kDt);
@@ -154,7 +157,7 @@ TEST_P(WrenchTurn, ItRocksForTwoSecondsThenGoesHomeAndOnlyThenIsTheNextBoltOffer
   EXPECT_EQ(wrench.tryGet<WrenchProbeDrag>(), nullptr);
 
   scene.runUntil(contact + 3.4);
-  EXPECT_EQ(scene.calls("wrenchHome"), 0);
+  EXPECT_EQ(scene.callsOf("wrenchHome"), 0);
   EXPECT_EQ(wrench.tryGet<WrenchProbeDrag>(), nullptr) << "no bolt is offered while it travels";
   scene.runUntil(contact + 3.55);
   EXPECT_NEAR(scene.calledAt("wrenchHome"), contact + 2 + 0.5 + 1, 2 * FixtureScene::kDt);

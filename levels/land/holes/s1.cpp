@@ -1,6 +1,7 @@
 #include "levels/land/holes/s1.h"
 
 #include "frame/camera_zoom.h"
+#include "frame/class_values.h"
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
@@ -15,6 +16,7 @@ namespace derrick {
 float s1::positionSet = 0;
 float s1::nailPosX = 0;
 float s1::hammerPosX = 0;
+const ClassValues s1Values{s1::positionSet, s1::nailPosX, s1::hammerPosX};
 
 namespace {
 GameManager& gm() { return GameManager::Instance(); }
@@ -175,7 +177,7 @@ void s1::holeSection() {
     positionSet -= 2.45f;
     log("end diging");
     log("da kong wangche +Tips");
-    if (SceneObject* tips = world().resolve(TipsPanel)) tips->setActive(true);
+    field(TipsPanel).setActive(true);
     hostShell("ShowWin");
   }
   stop("drilling");
@@ -300,7 +302,7 @@ void s1::nailSection() {
   }
   log("dead end2");
   log("Tips");
-  if (SceneObject* tips = world().resolve(TipsPanel)) tips->setActive(true);
+  field(TipsPanel).setActive(true);
   hostShell("ShowWin");
   stopTweens("hammer");
   stopTweens(nail);
@@ -421,8 +423,8 @@ Routine s1::showFreq() {
       world(),
       {.count = checkFreq, .limit = 5, .offset = nailPosX, .base = -8.17f, .step = 2.4491f, .y = 1.5f});
   log("check finish");
-  if (SceneObject* land = world().resolve(landFreq)) land->setActive(false);
-  if (SceneObject* van = world().resolve(vanFreqCheck)) van->setActive(true);
+  field(landFreq).setActive(false);
+  field(vanFreqCheck).setActive(true);
   startRoutine(*this, lightBars(world()));
   startRoutine(*this, runWaves(world()));
   startRoutine(*this, CamZoomOut());
@@ -435,7 +437,7 @@ Routine s1::CamZoomOut() {
   growNext(*this, 1);
 }
 
-void s1::next() { loadScene(3); }
+void s1::next() { loadScene(SceneIndex::site); }
 
 DERRICK_COMPONENT(s1)
 

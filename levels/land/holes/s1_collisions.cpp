@@ -4,22 +4,16 @@
 
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/game_manager.h"
-#include "frame/sounds.h"
 #include "levels/collision_script.h"
 #include "levels/land/holes/s1.h"
 #include "levels/land/holes/s1_drag.h"
 #include "levels/land/holes/s1_nail_drag.h"
-#include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
-#include "platform/render/particles.h"
 #include "platform/tween/tween.h"
-#include "platform/ui/sprite.h"
 
 namespace derrick {
 
 namespace {
-
-void hideSprite(World& w, std::string_view name) { w.find(name).get<Sprite>().color = white(0); }
 
 // The drill bit's contact "col" enters the spot "col" + holeCol.
 void drillReached(CollisionScript& self, SceneObject& other) {
@@ -31,10 +25,10 @@ void drillReached(CollisionScript& self, SceneObject& other) {
   drill.remove<s1_drag>();
   driller.remove<ScaleBtnEffect>();
   stopTweens(driller);
-  hideSprite(w, s1::numbered("pointer", n));
+  self.hide(s1::numbered("pointer", n));
   drill.setLocalPosition({-8.17f - s1::positionSet, 1.56f, 0});
-  w.find("drills").get<ParticleEmitter>().play();
-  playRandom(w, "random");
+  self.playEffect("drills");
+  self.playRandom("random");
   w.find("s1").get<s1>().drillDown();
 }
 
@@ -47,10 +41,10 @@ void nailInHole(CollisionScript& self, SceneObject& other) {
   other.remove<ScaleBtnEffect>();
   other.remove<BoxCollider>();
   stopTweens(other);
-  playRandom(w, "random");
-  hideSprite(w, s1::numbered("pointer", n));
+  self.playRandom("random");
+  self.hide(s1::numbered("pointer", n));
   other.setLocalPosition({-8.17f - s1::nailPosX, 1.5f, 0});
-  playSound(w, "nailfix");
+  self.play("nailfix");
   w.find("s1").get<s1>().showHammer();
 }
 
@@ -65,15 +59,14 @@ void hammerOnNail(CollisionScript& self, SceneObject& other) {
   other.remove<ScaleBtnEffect>();
   self.object().remove<BoxCollider>();
   stopTweens(other);
-  hideSprite(w, s1::numbered("pointer_", n));
+  self.hide(s1::numbered("pointer_", n));
   other.setLocalPosition({-9.22f - s1::hammerPosX, 1.5f, 0});
-  playRandom(w, "random");
-  AudioSource& knock = w.find("hammersound").get<AudioSource>();
-  if (!knock.isPlaying()) knock.play();
+  self.playRandom("random");
+  if (!self.isPlaying("hammersound")) self.play("hammersound");
   w.find("s1").get<s1>().hamerOut();
 }
 
-const CollisionScript::Branches holes{{drillReached, nailInHole, hammerOnNail}};
+const CollisionScript::Branches holes{typeid(s1), {drillReached, nailInHole, hammerOnNail}};
 
 }  // namespace
 

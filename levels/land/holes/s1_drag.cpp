@@ -2,7 +2,6 @@
 
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/game_manager.h"
-#include "frame/sounds.h"
 #include "levels/land/holes/s1.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween.h"
@@ -23,7 +22,7 @@ void s1_drag::downWork() {
     driller.get<ScaleBtnEffect>().setEnabled(false);
     setSortingOrder(driller, 60);
     showMarker(s1::numbered("pointer", gm.holeCol), 1);
-    playSound(world(), "downsound");
+    play("downsound");
   } else if (isHammer()) {
     pauseTweens(object());
     object().get<ScaleBtnEffect>().setEnabled(false);

@@ -3,11 +3,9 @@
 #include <string>
 
 #include "frame/game_manager.h"
-#include "frame/sounds.h"
 #include "levels/land/holes/s1.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
-#include "platform/render/particles.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/sprite.h"
 
@@ -29,7 +27,7 @@ void s1_nail_drag::downWork() {
     pauseTweens(object());
     setSortingOrder(object(), 65);
     showMarker(outlineOf(object()), 1);
-    playSound(world(), "downsound");
+    play("downsound");
   }
 }
 
@@ -45,8 +43,8 @@ void s1_nail_drag::placeWire() {
   outline.get<Sprite>().color = white(1);
   wire.get<Sprite>().color = white(0);
   scaleTo(outline, {.x = 1, .y = 1, .time = 0.5f, .easetype = Ease::easeInOutSine});
-  playRandom(w, "random");
-  w.find("hit1").get<ParticleEmitter>().play();
+  playRandom("random");
+  playEffect("hit1");
   wire.remove<BoxCollider>();
   wire.remove(*this);
 }

@@ -2,6 +2,7 @@
 
 #include "frame/game_manager.h"
 #include "frame/grow_in.h"
+#include "frame/pour.h"
 #include "platform/core/registry.h"
 
 namespace derrick {
@@ -19,22 +20,17 @@ void s14::valveBtn() {
   play("hit2");
 }
 
-void s14::fillTank() {
-  play("water");
-  playEffect("oil");
-  invoke("shwnext", 3);
-}
+void s14::fillTank() { pourFor(*this, 3, "shwnext"); }
 
 void s14::shwnext() {
-  stop("water");
-  stopEffect("oil");
+  stopPouring(world());
   growNext(*this, 0.5f);
 }
 
 // The tanker drive shows the sea route's road from here on.
 void s14::next() {
   GameManager::Instance().wrenchCheck = true;
-  loadScene(7);
+  loadScene(SceneIndex::traffic);
 }
 
 const MethodTable& s14::methods() const {

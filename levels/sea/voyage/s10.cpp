@@ -31,9 +31,9 @@ void s10::btnEffect() { find("next").get<LeftArrowEffect>().setEnabled(true); }
 
 void s10::stopAll() { offerReplay(); }
 
-void s10::tapReplay() { loadScene(11); }
+void s10::tapReplay() { replay(); }
 
-void s10::next() { loadScene(12); }
+void s10::next() { loadScene(SceneIndex::survey); }
 
 const MethodTable& s10::methods() const {
   static const MethodTable t{LaneDrive::methods(),

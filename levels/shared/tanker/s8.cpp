@@ -1,6 +1,7 @@
 #include "levels/shared/tanker/s8.h"
 
 #include "frame/grow_in.h"
+#include "frame/pour.h"
 #include "platform/core/registry.h"
 
 namespace derrick {
@@ -26,22 +27,17 @@ void s8::stopTanker() {
 
 void s8::tapValve() { (void)valve.take(*this, {.z = -1080, .time = 1.8f, .oncomplete = "fillTank"}); }
 
-void s8::fillTank() {
-  play("water");
-  playEffect("oil");
-  invoke("shwnext", 4);
-}
+void s8::fillTank() { pourFor(*this, 4, "shwnext"); }
 
 void s8::shwnext() {
-  stop("water");
+  stopPouring(world());
   playEffect("hit2");
   play("hit2");
   playRandom("voice");
-  stopEffect("oil");
   growNext(*this, 0.8f);
 }
 
-void s8::next() { loadScene(10); }
+void s8::next() { loadScene(SceneIndex::delivery); }
 
 const MethodTable& s8::methods() const {
   static const MethodTable t{method<&s8::stopTanker>("stopTanker"), method<&s8::tapValve>("tapValve"),

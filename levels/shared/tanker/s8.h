@@ -12,14 +12,14 @@ namespace derrick {
 
 class s8 : public Controller {
  public:
+  const MethodTable& methods() const override;
+  static std::vector<std::string_view> needs();
+
   void stopTanker();
   void tapValve();
   void fillTank();
   void shwnext();
   void next();
-
-  const MethodTable& methods() const override;
-  static std::vector<std::string_view> needs();
 
  protected:
   void begin() override;

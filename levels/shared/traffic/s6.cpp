@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/class_values.h"
 #include "frame/game_manager.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/sprite.h"
@@ -14,6 +15,7 @@ constexpr WheelSpin kDriving{.z = -1080, .time = 1.8f};
 
 int s6::car1Count = 0;
 int s6::car2Count = 0;
+const ClassValues s6Counters{s6::car1Count, s6::car2Count};
 
 std::string_view roadPicture(bool wrenchCheck) { return wrenchCheck ? "road2" : "s7/road"; }
 
@@ -102,9 +104,9 @@ void s6::shwnext() {
   offerNext();
 }
 
-void s6::tapReplay() { loadScene(7); }
+void s6::tapReplay() { replay(); }
 
-void s6::next() { loadScene(8); }
+void s6::next() { loadScene(SceneIndex::valves); }
 
 // ---- the traffic ----------------------------------------------------------------------------
 
@@ -131,14 +133,12 @@ Routine s6::Car2() {
   startRoutine(*this, Car2());
 }
 
-void s6::makeCar(ObjectRef from, ObjectRef& held, int& counter, std::string_view prefix, float x, float y) {
-  SceneObject* source = world().resolve(from);
-  if (!source) {
-    world().dataFault("scene 7: s6 has lost a car template");
-    return;
-  }
-  const Vec3 at = source->localPosition();
-  SceneObject& copy = world().copy(*source);
+void s6::makeCar(const ObjectRef& from, ObjectRef& held, int& counter, std::string_view prefix, float x,
+                 float y) {
+  SceneObject& source = field(from);
+  if (world().isStandIn(source)) return;
+  const Vec3 at = source.localPosition();
+  SceneObject& copy = world().copy(source);
   copy.setPosition({at.x, at.y, -5});
   copy.setEulerAngles({});
   held = copy.ref();

@@ -51,7 +51,8 @@ class s6 : public LaneDrive {
   void laneChanged(bool upper) override;
 
  private:
-  void makeCar(ObjectRef from, ObjectRef& held, int& counter, std::string_view prefix, float x, float y);
+  void makeCar(const ObjectRef& from, ObjectRef& held, int& counter, std::string_view prefix, float x,
+               float y);
 };
 
 }  // namespace derrick

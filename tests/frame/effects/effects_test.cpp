@@ -19,12 +19,12 @@
 #include "frame/effects/scale_btn_effect.h"
 #include "frame/effects/scroll_script.h"
 #include "platform/core/random.h"
-#include "platform/ui/material.h"
 #include "platform/render/particles.h"
-#include "platform/ui/sprite.h"
-#include "tests/frame/frame_steps.h"
 #include "platform/time/time.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/material.h"
+#include "platform/ui/sprite.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 using derrick::testing::angleGap;

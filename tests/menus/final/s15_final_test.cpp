@@ -7,21 +7,20 @@
 #include "menus/select/sel.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/particles.h"
-#include "tests/frame/frame_steps.h"
 #include "platform/tween/tween.h"
-#include "tests/menus/played_scene.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::PlayedScene;
+using derrick::testing::ScenePlay;
 
 namespace {
 
-bool anyTyreTurning(PlayedScene& s) {
+bool anyTyreTurning(ScenePlay& s) {
   for (int n = 1; n <= 8; ++n)
     if (isTweening(s.world.find("tyre" + std::to_string(n)), TweenKind::rotate)) return true;
   return false;
 }
-bool allTyresTurning(PlayedScene& s) {
+bool allTyresTurning(ScenePlay& s) {
   for (int n = 1; n <= 8; ++n)
     if (!isTweening(s.world.find("tyre" + std::to_string(n)), TweenKind::rotate)) return false;
   return true;
@@ -30,7 +29,7 @@ bool allTyresTurning(PlayedScene& s) {
 }  // namespace
 
 TEST(s15_final, TheConvoyStopsForTheButtonsAndDrivesOnOnlyOnceReplayHasSlidIn) {
-  PlayedScene s(16);
+  ScenePlay s(SceneIndex::final);
   s.step();
   SceneObject& cars = s.world.find("cars");
   const float startX = cars.localPosition().x;
@@ -74,7 +73,7 @@ TEST(s15_final, HomeAndReplayLeadToTheMenuAndTheChoiceEvenWhileTheConvoyDrivesOn
   };
   for (Case c : {Case{"home", 0}, Case{"replay", 1}}) {
     SCOPED_TRACE(c.button);
-    PlayedScene s(16);
+    ScenePlay s(SceneIndex::final);
     ASSERT_TRUE(s.runUntilCalled("Btns"));
     s.run(0.5);
     ASSERT_TRUE(isTweening(s.world.find("cars"), TweenKind::move));

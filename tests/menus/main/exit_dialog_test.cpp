@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/main/privacy_notice.h"
-#include "tests/menus/menu_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 
@@ -17,9 +17,9 @@ struct ExitDialogTest : ::testing::Test {
     return true;
   }
   bool fresh = freshRun();
-  derrick::testing::MenuStage stage{0};
+  derrick::testing::ScenePlay stage{SceneIndex::mainMenu};
   ExitDialogTest() { stage.run(2.5); }
-  float dialogX() { return stage.object("exitDialog").position().x; }
+  float dialogX() { return stage.get("exitDialog").position().x; }
   void confirmNotice() { stage.tap("privacyOk"); }
   void openDialog() {
     stage.backKey();
@@ -47,7 +47,7 @@ TEST_F(ExitDialogTest, TheBackKeySlidesTheDialogInOnlyWhileExitcheckIsSet) {
   EXPECT_LT(dialogX(), 9.9f);
   stage.run(0.2);
   EXPECT_FLOAT_EQ(dialogX(), 0);
-  EXPECT_EQ(stage.object("exitDialog").position(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(stage.get("exitDialog").position(), (Vec3{0, 0, 0}));
 }
 
 TEST_F(ExitDialogTest, HoldingTheBackKeyKeepsTheSlideGoingAndTheDialogInPlace) {

@@ -10,7 +10,7 @@
 #include "platform/render/particles.h"
 #include "platform/services/host_shell.h"
 #include "platform/tween/tween.h"
-#include "tests/menus/menu_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 
@@ -24,8 +24,8 @@ struct MainMenuTest : ::testing::Test {
     return true;
   }
   bool fresh = freshRun();
-  derrick::testing::MenuStage stage{0};
-  SceneObject& o(std::string_view name) { return stage.object(name); }
+  derrick::testing::ScenePlay stage{SceneIndex::mainMenu};
+  SceneObject& o(std::string_view name) { return stage.get(name); }
   void confirmNotice() {
     stage.run(2.5);  // the intro is over
     stage.tap("privacyOk");
@@ -162,7 +162,7 @@ TEST_F(MainMenuTest, AFailingHostShellStopsNoStep) {
 TEST_F(MainMenuTest, TheHostsCallbackHidesTheMoreGamesButtonForTheRestOfTheSceneBeforeOrAfterTheIntro) {
   for (double at : {0.0, 3.0}) {
     SCOPED_TRACE(at);
-    stage.load(0);
+    stage.load(SceneIndex::mainMenu);
     stage.run(at);
     stage.world.send(o("MainMenu"), "Qudao_CallBack");  // as the host shell does, by name
     EXPECT_EQ(stage.world.tryFind("moregames"), nullptr);
@@ -183,7 +183,7 @@ TEST_F(MainMenuTest, ReturningToTheMenuKeepsOneMusicObjectPlayingWithoutARestart
   stage.backKey();  // no dialog outside the menu: nothing happens
   EXPECT_FALSE(stage.world.quitRequested());
 
-  stage.load(0);  // "home" of the final scene
+  stage.load(SceneIndex::mainMenu);  // "home" of the final scene
   stage.run(0.2);
   int musics = 0;
   stage.world.forEachObject([&](SceneObject& x) { musics += x.name() == "BgSound"; });
@@ -196,11 +196,11 @@ TEST_F(MainMenuTest, ReturningToTheMenuKeepsOneMusicObjectPlayingWithoutARestart
 }
 
 TEST_F(MainMenuTest, TheNoticeShowsOnTheFirstVisitOfARunAndNotAgainOnceConfirmed) {
-  stage.load(0);  // a second visit before any tick: still there
+  stage.load(SceneIndex::mainMenu);  // a second visit before any tick: still there
   stage.frame();
   EXPECT_NE(stage.world.tryFind("privacy"), nullptr);
   confirmNotice();
-  stage.load(0);
+  stage.load(SceneIndex::mainMenu);
   stage.frame();
   EXPECT_EQ(stage.world.tryFind("privacy"), nullptr) << "gone before the first frame is shown";
   EXPECT_TRUE(stage.tapOn("Play"));

@@ -4,10 +4,10 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
-#include "tests/menus/played_scene.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::PlayedScene;
+using derrick::testing::ScenePlay;
 
 namespace {
 
@@ -19,21 +19,21 @@ struct Look {
 };
 constexpr Look kOn{true, 1}, kOff{false, 1}, kDimmed{false, 0.4f};
 
-Look look(PlayedScene& s, std::string_view name) {
+Look look(ScenePlay& s, std::string_view name) {
   SceneObject& o = s.world.find(name);
   return {o.get<Button>().tapEnabled, o.get<Sprite>().color.a};
 }
 std::ostream& operator<<(std::ostream& out, Look l) {
   return out << (l.on ? "on" : "off") << " at alpha " << l.alpha;
 }
-float stripX(PlayedScene& s) { return s.world.find("Objs").position().x; }
-Scene2& pager(PlayedScene& s) { return s.world.find("Scene2").get<Scene2>(); }
-int ones(const PlayedScene& s) { return s.count("log", "text", "1"); }
+float stripX(ScenePlay& s) { return s.world.find("Objs").position().x; }
+Scene2& pager(ScenePlay& s) { return s.world.find("Scene2").get<Scene2>(); }
+int ones(const ScenePlay& s) { return s.countOf("log", "text", "1"); }
 
 }  // namespace
 
 TEST(Scene2, TurnsPageByPageAndKeepsTheButtonOfAnEndPageOffAndDimmed) {
-  PlayedScene s(17);
+  ScenePlay s(SceneIndex::pager);
   s.step();
   EXPECT_EQ(look(s, "NextBtn"), kOn);
   EXPECT_EQ(look(s, "BackBtn"), kDimmed);
@@ -69,7 +69,7 @@ TEST(Scene2, TurnsPageByPageAndKeepsTheButtonOfAnEndPageOffAndDimmed) {
 }
 
 TEST(Scene2, ATurnReversedHalfWayEndsOnAPageNotBetweenTwo) {
-  PlayedScene s(17);
+  ScenePlay s(SceneIndex::pager);
   s.step();
   s.tap("NextBtn");
   s.run(0.1);
@@ -103,7 +103,7 @@ TEST(Scene2, ATurnReversedHalfWayEndsOnAPageNotBetweenTwo) {
 }
 
 TEST(Scene2, ATapInTheVeryFirstFrameIsNotUndoneByTheSceneStart) {
-  PlayedScene s(17);
+  ScenePlay s(SceneIndex::pager);
   s.tap("NextBtn");  // its press arrives before the controller's start
   s.run(0.6);
   EXPECT_EQ(pager(s).F1Counter, 1);

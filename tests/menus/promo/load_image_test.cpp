@@ -73,13 +73,13 @@ std::string at(std::string_view path) { return kServer + std::string(path); }
 
 TEST(LoadImage, WithoutAPromotionServerNoRequestIsEverAttempted) {
   const PromotionCleared cleared;
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   stage.world.system<Http>().setTransport(std::make_unique<NoNetwork>());
   ASSERT_EQ(stage.world.system<AppServices>().promotionServer(), "");
   stage.run(5);
   stage.tap("privacyOk");
   stage.run(1);
-  stage.load(0);  // a second visit starts a new fetcher
+  stage.load(SceneIndex::mainMenu);  // a second visit starts a new fetcher
   stage.run(2);
   EXPECT_EQ(stage.world.system<Http>().sent(), 0u);
   EXPECT_EQ(logsStartingWith(stage, "promotion "), 0);
@@ -89,7 +89,7 @@ TEST(LoadImage, WithoutAPromotionServerNoRequestIsEverAttempted) {
 
 TEST(LoadImage, OfflineItAsksNothingEither) {
   const PromotionCleared cleared;
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   stage.world.system<Http>().setTransport(std::make_unique<NoNetwork>());
   stage.world.system<AppServices>().setPromotionServer(kServer);
   stage.world.system<AppServices>().setOffline(true);
@@ -102,7 +102,7 @@ TEST(LoadImage, StoresEachAnswerThatArrivesAndLeavesTheOthersAsTheyWere) {
   const PromotionCleared cleared;
   GameManager::Instance().boolyesno = "from before";
   std::vector<std::string> asked;
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   stage.world.system<Http>().setTransport(std::make_unique<Answers>(
       std::map<std::string, HttpResult>{
           {at(kPromoPicturePath), ok(pngOf(30, 20))},
@@ -134,7 +134,7 @@ TEST(LoadImage, OnlyADecodedPictureReachesTheGameStateNeverThePlaceholder) {
     forgetPromotion();
     GameManager::Instance().texture = Picture{2, 2, std::vector<std::uint8_t>(16, 9)};
     std::vector<std::string> asked;
-    MenuStage stage(0);
+    ScenePlay stage(SceneIndex::mainMenu);
     stage.world.system<Http>().setTransport(std::make_unique<Answers>(
         std::map<std::string, HttpResult>{{at(kPromoPicturePath), answer}}, &asked));
     stage.world.system<AppServices>().setPromotionServer(kServer);
@@ -160,7 +160,7 @@ TEST(LoadImage, TextFromTheServerGoesIntoTheLogBoundedAndEscaped) {
   for (const Case& c : cases) EXPECT_EQ(shownInLog(c.text), c.logged);
 
   std::vector<std::string> asked;
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   const std::string nasty = "\xC3\x28 not UTF-8, and a bell \x07" + std::string(3000, '!');
   stage.world.system<Http>().setTransport(
       std::make_unique<Answers>(std::map<std::string, HttpResult>{{at(kPromoLinkPath), ok(nasty)}}, &asked));
@@ -182,7 +182,7 @@ TEST(LoadImage, LeavingTheMenuCancelsWhatIsStillOnItsWay) {
     int* cancelled;
   };
   int cancelled = 0;
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   stage.world.system<Http>().setTransport(std::make_unique<Stalled>(&cancelled));
   stage.world.system<AppServices>().setPromotionServer(kServer);
   stage.run(1);

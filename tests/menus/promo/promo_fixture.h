@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "frame/game_manager.h"
-#include "tests/menus/menu_stage.h"
+#include "tests/scene_play.h"
 
 namespace derrick::testing {
 
-inline constexpr int kBannerScene = 14;
+inline constexpr SceneIndex kBannerScene = SceneIndex::repair;
 inline constexpr const char* kBannerFixture = "menus/promo/fixtures/banner_scene.json";
 
 inline void forgetPromotion() {
@@ -39,30 +39,30 @@ inline void setPromotion(std::string status, std::string link, int width = 16, i
 inline constexpr const char* kOtherApp = "https://play.google.com/store/apps/details?id=com.other.game";
 
 // Loads the fixture scene and asks for the banner, as sea level 4 does when it starts.
-inline void showBannerScene(MenuStage& stage) {
-  stage.useFixture(kBannerScene, kBannerFixture);
+inline void showBannerScene(ScenePlay& stage) {
+  stage.useFixture(buildIndex(kBannerScene), kBannerFixture);
   stage.load(kBannerScene);
-  stage.world.send(stage.object("Canvas"), "showimage");
+  stage.world.send(stage.get("Canvas"), "showimage");
 }
 
-[[nodiscard]] inline float bannerX(MenuStage& stage) {
+[[nodiscard]] inline float bannerX(ScenePlay& stage) {
   return stage.world.find("promoBanner").localPosition().x;
 }
 
 // Lines the game logged that start with the prefix.
-[[nodiscard]] inline int logsStartingWith(const MenuStage& stage, std::string_view prefix) {
+[[nodiscard]] inline int logsStartingWith(const ScenePlay& stage, std::string_view prefix) {
   int n = 0;
   for (const auto& e : stage.events())
     if (e.ev == "log" && e.fields["text"].get<std::string>().rfind(prefix, 0) == 0) ++n;
   return n;
 }
 // The game time of the first line that starts with the prefix; -1 if none.
-[[nodiscard]] inline double firstLogAt(const MenuStage& stage, std::string_view prefix) {
+[[nodiscard]] inline double firstLogAt(const ScenePlay& stage, std::string_view prefix) {
   for (const auto& e : stage.events())
     if (e.ev == "log" && e.fields["text"].get<std::string>().rfind(prefix, 0) == 0) return e.t;
   return -1;
 }
-[[nodiscard]] inline bool loggedWith(const MenuStage& stage, std::string_view part) {
+[[nodiscard]] inline bool loggedWith(const ScenePlay& stage, std::string_view part) {
   for (const auto& e : stage.events())
     if (e.ev == "log" && e.fields["text"].get<std::string>().find(part) != std::string::npos) return true;
   return false;

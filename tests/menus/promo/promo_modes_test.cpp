@@ -35,9 +35,9 @@ TEST_P(PromoServerMode, KeepsTheGameRunningAndShowsTheBannerOnlyForAGoodAnswer) 
   const PromotionCleared cleared;
   const Mode mode = GetParam();
   PromoServer server(mode.name);
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   stage.world.system<AppServices>().setPromotionServer(server.url());
-  stage.world.system<Http>().setWaitPerPoll(MenuStage::kDt);  // as a headless run: keep pace
+  stage.world.system<Http>().setWaitPerPoll(ScenePlay::kDt);  // as a headless run: keep pace
 
   // The menu plays on until the three requests have ended (each logs one line, then the fetcher
   // says so) and its title has had time to arrive; 40 s at most.

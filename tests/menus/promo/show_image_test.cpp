@@ -15,16 +15,16 @@ using namespace derrick::testing;
 
 namespace {
 
-float spin(MenuStage& stage) { return stage.world.find("spinner").eulerAngles().z; }
+float spin(ScenePlay& stage) { return stage.world.find("spinner").eulerAngles().z; }
 
-int opened(const MenuStage& stage) { return stage.countOf("url"); }
+int opened(const ScenePlay& stage) { return stage.countOf("url"); }
 
 }  // namespace
 
 TEST(ShowImage, AGoodPromotionSlidesInAndTheGameStandsStillUntilItIsClosed) {
   const PromotionCleared cleared;
   setPromotion("true", kOtherApp, 16, 9);
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   showBannerScene(stage);
   stage.run(0.5);
   EXPECT_TRUE(isMovingLocal(stage.world.find("promoBanner"))) << "still arriving";
@@ -58,7 +58,7 @@ TEST(ShowImage, AGoodPromotionSlidesInAndTheGameStandsStillUntilItIsClosed) {
 TEST(ShowImage, OpenSendsTheBannerAwayAndOpensItsLink) {
   const PromotionCleared cleared;
   setPromotion("true", kOtherApp);
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   showBannerScene(stage);
   stage.run(1);
   ASSERT_EQ(stage.world.clock().rate, 0.0f);
@@ -100,14 +100,14 @@ TEST(ShowImage, NothingShowsUnlessStatusLinkAndPictureAreAllRight) {
     g.boolyesno = c.status;
     g.link = c.link;
     if (c.picture) g.texture = Picture{4, 4, std::vector<std::uint8_t>(64, 255)};
-    MenuStage stage(0);
+    ScenePlay stage(SceneIndex::mainMenu);
     showBannerScene(stage);
     EXPECT_TRUE(loggedWith(stage, "inside the function"));
     stage.run(1.5);
     EXPECT_FLOAT_EQ(bannerX(stage), 12);
     EXPECT_EQ(stage.world.clock().rate, 1.0f);
     // Its buttons are off screen; even called by name, open opens nothing that was not offered.
-    stage.world.send(stage.object("Canvas"), "addbutton");
+    stage.world.send(stage.get("Canvas"), "addbutton");
     EXPECT_EQ(opened(stage), 0);
     EXPECT_EQ(stage.world.clock().rate, 1.0f);
   }
@@ -118,7 +118,7 @@ TEST(ShowImage, CloseOrOpenDuringTheArrivalNeverLeavesTheClockFrozen) {
   for (const char* button : {"promoClose", "promoOpen"}) {
     SCOPED_TRACE(button);
     setPromotion("true", kOtherApp);
-    MenuStage stage(0);
+    ScenePlay stage(SceneIndex::mainMenu);
     showBannerScene(stage);
     stage.run(0.6);
     ASSERT_TRUE(isMovingLocal(stage.world.find("promoBanner"))) << "still on its way";
@@ -133,11 +133,11 @@ TEST(ShowImage, CloseOrOpenDuringTheArrivalNeverLeavesTheClockFrozen) {
 
   // Frozen, then the scene changes (a load asked for by anything): the new scene runs.
   setPromotion("true", kOtherApp);
-  MenuStage stage(0);
+  ScenePlay stage(SceneIndex::mainMenu);
   showBannerScene(stage);
   stage.run(1);
   ASSERT_EQ(stage.world.clock().rate, 0.0f);
-  stage.load(0);
+  stage.load(SceneIndex::mainMenu);
   EXPECT_EQ(stage.world.clock().rate, 1.0f);
 }
 

@@ -4,7 +4,7 @@
 
 #include "frame/rating_rule.h"
 #include "platform/services/preferences.h"
-#include "tests/menus/menu_stage.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
 
@@ -12,10 +12,10 @@ namespace {
 
 // A small scene with the prompt and a "next" button that is hidden and off, as the level leaves it.
 struct RateUsTest : ::testing::Test {
-  derrick::testing::MenuStage stage{6};
+  derrick::testing::ScenePlay stage{SceneIndex::well};
   RateUsTest() {
-    stage.useFixture(6, "menus/rate/fixtures/rate_us.json");
-    stage.load(6);
+    stage.useFixture(buildIndex(SceneIndex::well), "menus/rate/fixtures/rate_us.json");
+    stage.load(SceneIndex::well);
     stage.frame();
   }
   Preferences& prefs() { return stage.world.system<Preferences>(); }

@@ -6,10 +6,10 @@
 #include "platform/render/particles.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
-#include "tests/menus/played_scene.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::PlayedScene;
+using derrick::testing::ScenePlay;
 
 namespace {
 
@@ -26,17 +26,17 @@ constexpr Choice kChoices[] = {
     {"water", "land", 2, "hit2", "hit1", 11},
 };
 
-Sel& sel(PlayedScene& s) { return s.world.find("Sel").get<Sel>(); }
-float alpha(PlayedScene& s, std::string_view name) { return s.world.find(name).get<Sprite>().color.a; }
-int adverts(const PlayedScene& s) { return s.count("host", "op", "ShowChaping"); }
+Sel& sel(ScenePlay& s) { return s.world.find("Sel").get<Sel>(); }
+float alpha(ScenePlay& s, std::string_view name) { return s.world.find(name).get<Sprite>().color.a; }
+int adverts(const ScenePlay& s) { return s.countOf("host", "op", "ShowChaping"); }
 
 // Up to the moment the two cards have grown in and the child can choose.
-void untilTheChoice(PlayedScene& s) { ASSERT_TRUE(s.runUntilCalled("Btns")); }
+void untilTheChoice(ScenePlay& s) { ASSERT_TRUE(s.runUntilCalled("Btns")); }
 
 }  // namespace
 
 TEST(Sel, TheIntroDropsTheBannerThenGrowsTheCardsInAndPulsesThem) {
-  PlayedScene s(1);
+  ScenePlay s(SceneIndex::select);
   s.step();
   EXPECT_EQ(alpha(s, "Chummi"), 0) << "the loading panel is hidden until the choice";
   EXPECT_EQ(sel(s).barWidth(), 0);
@@ -58,7 +58,7 @@ TEST(Sel, TheIntroDropsTheBannerThenGrowsTheCardsInAndPulsesThem) {
 TEST(Sel, EachChoiceTurnsTheCardsOffFillsTheBarAsksForOneAdvertAndLoadsItsRoute) {
   for (const Choice& c : kChoices) {
     SCOPED_TRACE(c.card);
-    PlayedScene s(1);
+    ScenePlay s(SceneIndex::select);
     untilTheChoice(s);
     s.tap(c.card);
     EXPECT_EQ(Sel::checkLevel, c.level);
@@ -83,10 +83,10 @@ TEST(Sel, EachChoiceTurnsTheCardsOffFillsTheBarAsksForOneAdvertAndLoadsItsRoute)
     double advertAt = s.world.clock().time;
     EXPECT_GT(sel(s).barWidth(), 1.0f);
     EXPECT_FALSE(sel(s).isOk);
-    EXPECT_EQ(s.count("log", "text", "Sel: bar full"), 1);
-    while (!s.world.pendingScene() && s.world.clock().time < 20) s.engine.stepUntilFrameEnd(PlayedScene::kDt);
+    EXPECT_EQ(s.countOf("log", "text", "Sel: bar full"), 1);
+    while (!s.world.pendingScene() && s.world.clock().time < 20) s.engine.stepUntilFrameEnd(ScenePlay::kDt);
     ASSERT_EQ(s.world.pendingScene(), c.route);
-    EXPECT_NEAR(s.world.clock().time - advertAt, 0.8, PlayedScene::kDt + 1e-6);
+    EXPECT_NEAR(s.world.clock().time - advertAt, 0.8, ScenePlay::kDt + 1e-6);
     s.engine.endFrame();
     EXPECT_EQ(s.world.sceneIndex(), c.route);
     s.run(1);
@@ -95,7 +95,7 @@ TEST(Sel, EachChoiceTurnsTheCardsOffFillsTheBarAsksForOneAdvertAndLoadsItsRoute)
 }
 
 TEST(Sel, AFrameLongerThanTheRestOfTheBarFillsItAtOnceAndTheNextFrameAsksForTheAdvert) {
-  PlayedScene s(1);
+  ScenePlay s(SceneIndex::select);
   untilTheChoice(s);
   s.tap("land");
   s.run(2.0);
@@ -107,20 +107,20 @@ TEST(Sel, AFrameLongerThanTheRestOfTheBarFillsItAtOnceAndTheNextFrameAsksForTheA
   EXPECT_EQ(adverts(s), 1);
   EXPECT_FALSE(sel(s).isOk);
   EXPECT_FALSE(s.world.pendingScene()) << "the route waits its 0.8 s";
-  s.run(0.8 + PlayedScene::kDt);
+  s.run(0.8 + ScenePlay::kDt);
   EXPECT_EQ(s.world.sceneIndex(), 2);
   EXPECT_EQ(adverts(s), 1);
 }
 
 TEST(Sel, TheChosenRouteIsKeptAcrossSceneLoadsUntilTheNextChoice) {
-  PlayedScene s(1);
+  ScenePlay s(SceneIndex::select);
   untilTheChoice(s);
   s.tap("water");
   s.run(5);
   ASSERT_EQ(s.world.sceneIndex(), 11);
-  s.load(16);
+  s.load(SceneIndex::final);
   s.run(0.5);
-  s.load(1);
+  s.load(SceneIndex::select);
   s.step();
   EXPECT_EQ(Sel::checkLevel, 2) << "a new selection scene starts with the last choice";
   EXPECT_FALSE(sel(s).isOk);

@@ -37,7 +37,7 @@ std::vector<Expected> expectedSounds() {
       {"cementsound", 1, 4, true},       {"steam", 0.5, 2, false},     {"carcrash", 0.3, 1.5, false},
       {"levelfail", 1, 3, false},        {"retro", 0.3, 1.5, false},   {"traffic", 3, 8, true},
       {"shipsound", 2.5, 3.5, true},     {"endtask", 0.8, 3, false},   {"BgSound", 25, 35, true},
-      {"tankfull", 0.6, 1.5, false},     {"valveturn", 0.4, 1, false},
+      {"tankfull", 0.6, 1.5, false},     {"valveturn", 0.4, 1, false}, {"switchon", 0.3, 0.8, false},
   };
   list.insert(list.end(), rest.begin(), rest.end());
   return list;

@@ -84,6 +84,8 @@ TEST(SceneFile, ErrorsNameTheFileThePathAndWhatIsWrong) {
       {R"({"objects": [ {"name": "a", "postion": [0, 0]} ]})", "levels/test/scene.json: /objects/0/postion: unknown key 'postion'"},
       {R"({"objects": [ {"name": "a", "components": [ {"type": "Nope"} ]} ]})", "/objects/0/components/0/type: no component type 'Nope'"},
       {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "sped": 1} ]} ]})", "/objects/0/components/0/sped: component Spinner has no field 'sped'"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "sped": 1} ]} ]})", "on object 'a': its fields are enabled, speed"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Nope"} ]} ]})", "register the class with DERRICK_COMPONENT, or mend the name"},
       {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "speed": "fast"} ]} ]})", "/objects/0/components/0/speed: expected a number, found a text"},
       {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "count": 1.5} ]} ]})", "/objects/0/components/0/count: expected a whole number"},
       {R"({"objects": [ {"name": "a", "children": [ {"tag": "x"} ]} ]})", "/objects/0/children/0/name: every object needs a name"},

@@ -188,7 +188,9 @@ TEST(World, AMissingObjectFailsInStrictModeAndWarnsOnceInPlay) {
     w.find("ghost");
     FAIL();
   } catch (const SceneDataError& e) {
-    EXPECT_STREQ(e.what(), "scene 3: no active object named 'ghost'");
+    EXPECT_STREQ(e.what(),
+                 "scene 3: no active object named 'ghost': add it to the scene file, or make it active "
+                 "before this step");
   }
   w.setStrict(false);
   Recorder r;
@@ -198,7 +200,9 @@ TEST(World, AMissingObjectFailsInStrictModeAndWarnsOnceInPlay) {
   standIn.get<Counter>().ping();    // harmless too
   w.find("ghost");
   ASSERT_EQ(r.events.size(), 1u) << "one warning per missing name";
-  EXPECT_EQ(r.events[0], R"(warn {"text":"scene 3: no active object named 'ghost'"})");
+  EXPECT_EQ(
+      r.events[0],
+      R"(warn {"text":"scene 3: no active object named 'ghost': add it to the scene file, or make it active before this step"})");
   w.setTraceSink(nullptr);
 }
 

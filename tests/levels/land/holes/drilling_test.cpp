@@ -21,36 +21,36 @@ bool hasResponder(SceneObject& o) { return o.tryGet<CollisionScript>() != nullpt
 
 TEST_F(Land1Drilling, OnlyTheOfferedSpotReactsToTheDrill) {
   ASSERT_TRUE(waitDraggable("drill"));
-  EXPECT_TRUE(hasResponder(at("col1")));
-  EXPECT_TRUE(at("col1").get<BoxCollider>().isTrigger);
-  for (int n = 2; n <= 6; ++n) EXPECT_FALSE(hasResponder(at("col" + std::to_string(n)))) << n;
+  EXPECT_TRUE(hasResponder(get("col1")));
+  EXPECT_TRUE(get("col1").get<BoxCollider>().isTrigger);
+  for (int n = 2; n <= 6; ++n) EXPECT_FALSE(hasResponder(get("col" + std::to_string(n)))) << n;
 
   // Over the top, so the bit never touches spot 1, then down onto spot 2: nothing happens.
   press("drill");
   moveBy({0, 2, 0});
-  moveBy({centreOf(at("col2")).x - centreOf(at("col")).x, 0, 0});
-  moveBy({0, centreOf(at("col2")).y - centreOf(at("col")).y, 0});
+  moveBy({centreOf("col2").x - centreOf("col").x, 0, 0});
+  moveBy({0, centreOf("col2").y - centreOf("col").y, 0});
   frames(10);
   EXPECT_FALSE(level().drillCheck);
-  EXPECT_NE(at("drill").tryGet<s1_drag>(), nullptr);
+  EXPECT_NE(get("drill").tryGet<s1_drag>(), nullptr);
   lift();
-  EXPECT_NEAR(at("drill").position().x, -8.71f, 1e-4f);
-  EXPECT_NEAR(at("drill").position().y, 1.56f, 1e-4f);
+  EXPECT_NEAR(get("drill").position().x, -8.71f, 1e-4f);
+  EXPECT_NEAR(get("drill").position().y, 1.56f, 1e-4f);
 
   drillHole(1);
   EXPECT_TRUE(level().drillCheck);
   ASSERT_TRUE(waitDraggable("drill"));
   EXPECT_EQ(gm.holeCol, 2);
-  EXPECT_FALSE(hasResponder(at("col1")));
-  EXPECT_FALSE(at("col1").get<BoxCollider>().enabled());
-  EXPECT_FALSE(at("col1").get<BoxCollider>().isTrigger);
+  EXPECT_FALSE(hasResponder(get("col1")));
+  EXPECT_FALSE(get("col1").get<BoxCollider>().enabled());
+  EXPECT_FALSE(get("col1").get<BoxCollider>().isTrigger);
 
   // The drilled spot no longer takes the drill.
   dragOnto("drill", "col1", "col");
   frames(5);
   EXPECT_FALSE(level().drillCheck);
   EXPECT_EQ(gm.holeCol, 2);
-  EXPECT_NEAR(at("drill").position().x, -8.71f, 1e-4f);
+  EXPECT_NEAR(get("drill").position().x, -8.71f, 1e-4f);
 }
 
 TEST_F(Land1Drilling, AReleaseShortOfTheSpotSpringsBackWithItsPulseAndSortingOrderRestored) {
@@ -60,19 +60,19 @@ TEST_F(Land1Drilling, AReleaseShortOfTheSpotSpringsBackWithItsPulseAndSortingOrd
   press("drill");
   EXPECT_EQ(order("driller"), 60);
   EXPECT_EQ(alpha("pointer1"), 1.0f);
-  EXPECT_TRUE(at("downsound").get<AudioSource>().isPlaying());
-  EXPECT_FALSE(at("driller").get<ScaleBtnEffect>().enabled());
-  const float held = at("driller").localScale().x;
+  EXPECT_TRUE(get("downsound").get<AudioSource>().isPlaying());
+  EXPECT_FALSE(get("driller").get<ScaleBtnEffect>().enabled());
+  const float held = get("driller").localScale().x;
   moveBy({-0.6f, 1.4f, 0});
-  EXPECT_EQ(at("driller").localScale().x, held) << "the pulse waits while the drill is held";
+  EXPECT_EQ(get("driller").localScale().x, held) << "the pulse waits while the drill is held";
   lift();
-  EXPECT_NEAR(at("drill").position().x, -8.71f, 1e-4f);
-  EXPECT_NEAR(at("drill").position().y, 1.56f, 1e-4f);
+  EXPECT_NEAR(get("drill").position().x, -8.71f, 1e-4f);
+  EXPECT_NEAR(get("drill").position().y, 1.56f, 1e-4f);
   EXPECT_EQ(order("driller"), home);
   EXPECT_EQ(alpha("pointer1"), 0.0f);
-  EXPECT_TRUE(at("driller").get<ScaleBtnEffect>().enabled());
+  EXPECT_TRUE(get("driller").get<ScaleBtnEffect>().enabled());
   frames(3);
-  EXPECT_NE(at("driller").localScale().x, held) << "the pulse goes on";
+  EXPECT_NE(get("driller").localScale().x, held) << "the pulse goes on";
   EXPECT_EQ(gm.holeCol, 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(Land1Drilling, TheDrillersSortingOrderStays60AfterAContactAndTheNextHandl
   EXPECT_EQ(order("driller"), 60);
   ASSERT_TRUE(waitDraggable("drill"));
   frame();  // the new handle starts
-  EXPECT_EQ(at("drill").get<s1_drag>().sort_ord, 60);
+  EXPECT_EQ(get("drill").get<s1_drag>().sort_ord, 60);
   drag("drill", {0.3f, 1.5f, 0});
   EXPECT_EQ(order("driller"), 60);
 }
@@ -89,18 +89,12 @@ TEST_F(Land1Drilling, TheDrillersSortingOrderStays60AfterAContactAndTheNextHandl
 TEST_F(Land1Drilling, HoleGrowthStartsWithTheDrillsSinkingAndAHoleDoneFirstSendsTheDrillBack) {
   ASSERT_TRUE(waitDraggable("drill"));
   press("drill");
-  const Vec3 d = centreOf(at("col1")) - centreOf(at("col"));
-  const Vec3 from = finger;
-  for (int i = 1; i <= 30 && !level().drillCheck; ++i) {
-    finger = from + d * (i / 30.0f);
-    w.system<Input>().fingerMove(0, pixel(finger));
-    frame();
-  }
+  moveBy(centreOf("col1") - centreOf("col"), 30, [&] { return level().drillCheck; });
   ASSERT_TRUE(level().drillCheck);
-  const float before = at("hole1").localScale().y;
+  const float before = get("hole1").localScale().y;
   frame();
-  EXPECT_GT(at("hole1").localScale().y, before) << "the hole grows from the first frame";
-  EXPECT_NEAR(at("drill").position().y, 1.56f, 1e-4f) << "while the sinking still waits out its delay";
+  EXPECT_GT(get("hole1").localScale().y, before) << "the hole grows from the first frame";
+  EXPECT_NEAR(get("drill").position().y, 1.56f, 1e-4f) << "while the sinking still waits out its delay";
   lift();
 
   // About 0.5 of scale a second: done in under two seconds, before the drill reaches 1.26.
@@ -110,35 +104,29 @@ TEST_F(Land1Drilling, HoleGrowthStartsWithTheDrillsSinkingAndAHoleDoneFirstSends
     ++grown;
   }
   EXPECT_FALSE(level().drillCheck);
-  EXPECT_NEAR(grown * derrick::testing::kLand1Dt, 1.96, 0.1);
-  EXPECT_GE(at("hole1").localScale().y, 1.0f);
-  EXPECT_GT(at("drill").position().y, 1.26f);
+  EXPECT_NEAR(grown * kDt, 1.96, 0.1);
+  EXPECT_GE(get("hole1").localScale().y, 1.0f);
+  EXPECT_GT(get("drill").position().y, 1.26f);
   ASSERT_TRUE(waitDraggable("drill", 3));
-  EXPECT_NEAR(at("drill").position().y, 1.56f, 1e-4f) << "the return replaced the sinking";
+  EXPECT_NEAR(get("drill").position().y, 1.56f, 1e-4f) << "the return replaced the sinking";
 }
 
 TEST_F(Land1Drilling, HoleGrowthDoesNotDependOnTheDrill) {
   ASSERT_TRUE(waitDraggable("drill"));
   press("drill");
-  moveBy(centreOf(at("col1")) - centreOf(at("col")), 10);
+  moveBy(centreOf("col1") - centreOf("col"), 10);
   ASSERT_TRUE(level().drillCheck);
-  stopTweens(at("drill"));  // no sinking at all
+  stopTweens(get("drill"));  // no sinking at all
   lift();
   ASSERT_TRUE(until([&] { return !level().drillCheck; }, 2.5, "the hole done"));
-  EXPECT_GE(at("hole1").localScale().y, 1.0f);
+  EXPECT_GE(get("hole1").localScale().y, 1.0f);
 }
 
 TEST_F(Land1Drilling, AHoleAlreadyDeepWhenDrillingStartsIsDoneOnTheFirstFrame) {
-  at("hole1").setLocalScale({1, 1, 1});
+  get("hole1").setLocalScale({1, 1, 1});
   ASSERT_TRUE(waitDraggable("drill"));
   press("drill");
-  const Vec3 from = finger;
-  const Vec3 d = centreOf(at("col1")) - centreOf(at("col"));
-  for (int i = 1; i <= 30 && !level().drillCheck; ++i) {
-    finger = from + d * (i / 30.0f);
-    w.system<Input>().fingerMove(0, pixel(finger));
-    frame();
-  }
+  moveBy(centreOf("col1") - centreOf("col"), 30, [&] { return level().drillCheck; });
   ASSERT_TRUE(level().drillCheck);
   frame();
   EXPECT_FALSE(level().drillCheck);
@@ -149,29 +137,29 @@ TEST_F(Land1Drilling, AHoleAlreadyDeepWhenDrillingStartsIsDoneOnTheFirstFrame) {
 
 TEST_F(Land1Drilling, TheCameraPansBeforeHoleFiveAndHoleFiveRaisesTheCounterItself) {
   for (int n = 1; n <= 4; ++n) drillHole(n);
-  ASSERT_TRUE(until([&] { return hasResponder(at("col5")); }, 10, "spot 5 offered"));
-  EXPECT_NEAR(at("Main Camera").position().x, 4.8f, 1e-4f) << "spot 5 is offered once the camera is right";
-  EXPECT_NEAR(at("drill").position().x, 0.74f, 1e-4f);
-  EXPECT_NEAR(at("hit2").localPosition().x, 4.48f, 1e-4f);
-  EXPECT_EQ(trace.count("call moveDrill"), 1);
+  ASSERT_TRUE(until([&] { return hasResponder(get("col5")); }, 10, "spot 5 offered"));
+  EXPECT_NEAR(get("Main Camera").position().x, 4.8f, 1e-4f) << "spot 5 is offered once the camera is right";
+  EXPECT_NEAR(get("drill").position().x, 0.74f, 1e-4f);
+  EXPECT_NEAR(get("hit2").localPosition().x, 4.48f, 1e-4f);
+  EXPECT_EQ(countOf("call", "method", "moveDrill"), 1);
 
   drillHole(5);
   ASSERT_TRUE(until([&] { return !level().drillCheck; }, 5, "hole 5 done"));
   EXPECT_EQ(gm.holeCol, 6) << "raised when hole 5 is done, not by the drill's return";
-  ASSERT_TRUE(until([&] { return hasResponder(at("col6")); }, 5, "spot 6 offered"));
-  EXPECT_EQ(trace.count("call dragAgian"), 2);
+  ASSERT_TRUE(until([&] { return hasResponder(get("col6")); }, 5, "spot 6 offered"));
+  EXPECT_EQ(countOf("call", "method", "dragAgian"), 2);
 
   drillHole(6);
   ASSERT_TRUE(until([&] { return !level().drillCheck; }, 5, "hole 6 done"));
   EXPECT_EQ(gm.holeCol, 6);
-  EXPECT_EQ(trace.count("log end diging"), 1);
-  EXPECT_EQ(trace.count("host ShowWin"), 1);
-  EXPECT_TRUE(w.resolve(level().TipsPanel)->activeSelf());
+  EXPECT_EQ(countOf("log", "text", "end diging"), 1);
+  EXPECT_EQ(countOf("host", "op", "ShowWin"), 1);
+  EXPECT_TRUE(world.resolve(level().TipsPanel)->activeSelf());
   EXPECT_NEAR(s1::positionSet, -14.7f, 1e-4f);
-  for (int n = 1; n <= 6; ++n) EXPECT_GE(at("hole" + std::to_string(n)).localScale().y, 1.0f) << n;
+  for (int n = 1; n <= 6; ++n) EXPECT_GE(get("hole" + std::to_string(n)).localScale().y, 1.0f) << n;
   // The drill leaves; the camera goes back left and the nails begin.
-  ASSERT_TRUE(until([&] { return trace.count("call shwNail") == 1; }, 5, "the nails begin"));
-  EXPECT_NEAR(at("Main Camera").position().x, -4.8f, 1e-4f);
+  ASSERT_TRUE(until([&] { return countOf("call", "method", "shwNail") == 1; }, 5, "the nails begin"));
+  EXPECT_NEAR(get("Main Camera").position().x, -4.8f, 1e-4f);
 }
 
 TEST_F(Land1Drilling, ASecondPlayOfTheLevelInTheSameRunDrillsAtTheSameSixPlaces) {
@@ -179,11 +167,11 @@ TEST_F(Land1Drilling, ASecondPlayOfTheLevelInTheSameRunDrillsAtTheSameSixPlaces)
     SCOPED_TRACE("play " + std::to_string(play));
     for (int n = 1; n <= 6; ++n) {
       drillHole(n);
-      EXPECT_NEAR(at("drill").position().x, kSpotX[n - 1], 1e-4f) << "hole " << n;
-      EXPECT_NEAR(at("hole" + std::to_string(n)).position().x, kSpotX[n - 1], 1e-4f);
+      EXPECT_NEAR(get("drill").position().x, kSpotX[n - 1], 1e-4f) << "hole " << n;
+      EXPECT_NEAR(get("hole" + std::to_string(n)).position().x, kSpotX[n - 1], 1e-4f);
     }
     ASSERT_TRUE(until([&] { return !level().drillCheck; }, 5, "hole 6 done"));
-    w.loadSceneNow(2);
+    load(SceneIndex::holes);
     frame();
     EXPECT_EQ(gm.holeCol, 0);
   }

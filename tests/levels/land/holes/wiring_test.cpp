@@ -17,7 +17,7 @@ struct Land1Wiring : derrick::testing::Land1 {
     nailAll();
     ASSERT_TRUE(waitDraggable("wire4", 15));
   }
-  bool placed(const std::string& wire) { return at(wire).tryGet<s1_nail_drag>() == nullptr; }
+  bool placed(const std::string& wire) { return get(wire).tryGet<s1_nail_drag>() == nullptr; }
 };
 
 }  // namespace
@@ -28,13 +28,13 @@ TEST_F(Land1Wiring, AWireIsPlacedOnlyStrictlyInsideHalfAUnitOfItsOutline) {
     const std::string outline = std::string(wire) + "a";
     // Held near (-5, 3), where a half unit either way is exact in floats, and stepped in place.
     press(wire);
-    moveBy(Vec3{-5.0f, 3.0f, 0} - at(wire).position(), 10);
-    s1_nail_drag& handle = at(wire).get<s1_nail_drag>();
-    const Touch still{0, pixel(finger)};
+    moveBy(Vec3{-5.0f, 3.0f, 0} - get(wire).position(), 10);
+    s1_nail_drag& handle = get(wire).get<s1_nail_drag>();
+    const Touch still{0, finger.toScreen(fingerAt())};
     handle.touchDrag(still);
-    const Vec3 a = at(wire).position();
+    const Vec3 a = get(wire).position();
     auto stepWithOutlineAt = [&](Vec3 b) {
-      at(outline).setPosition(b);
+      get(outline).setPosition(b);
       handle.touchDrag(still);
     };
     const Vec3 exactlyHalf[] = {
@@ -53,49 +53,49 @@ TEST_F(Land1Wiring, AWireIsPlacedOnlyStrictlyInsideHalfAUnitOfItsOutline) {
 }
 
 TEST_F(Land1Wiring, APlacedWireStaysWhereItWasInvisibleAndAMissSpringsBack) {
-  const Vec3 home = at("wire1").position();
+  const Vec3 home = get("wire1").position();
   const int homeOrder = order("wire1");
   press("wire1");
   EXPECT_EQ(order("wire1"), 65);
   EXPECT_EQ(alpha("wire1a"), 1.0f) << "the outline shows where it goes";
   moveBy({1.5f, 0.2f, 0});
   lift();
-  EXPECT_NEAR(at("wire1").position().x, home.x, 1e-4f);
-  EXPECT_NEAR(at("wire1").position().y, home.y, 1e-4f);
+  EXPECT_NEAR(get("wire1").position().x, home.x, 1e-4f);
+  EXPECT_NEAR(get("wire1").position().y, home.y, 1e-4f);
   EXPECT_EQ(order("wire1"), homeOrder);
   EXPECT_EQ(alpha("wire1a"), 0.0f);
 
   press("wire1");
-  moveBy(at("wire1a").position() - at("wire1").position());
+  moveBy(get("wire1a").position() - get("wire1").position());
   ASSERT_TRUE(placed("wire1"));
-  const Vec3 where = at("wire1").position();
-  const Vec3 scaleThen = at("wire1").localScale();
+  const Vec3 where = get("wire1").position();
+  const Vec3 scaleThen = get("wire1").localScale();
   moveBy({2, 2, 0});
   lift();
-  seconds(1);
-  EXPECT_EQ(at("wire1").position(), where) << "it stays where it was placed";
-  EXPECT_EQ(at("wire1").localScale(), scaleThen) << "its pulse stays paused";
+  run(1);
+  EXPECT_EQ(get("wire1").position(), where) << "it stays where it was placed";
+  EXPECT_EQ(get("wire1").localScale(), scaleThen) << "its pulse stays paused";
   EXPECT_EQ(alpha("wire1"), 0.0f);
-  EXPECT_EQ(at("wire1").tryGet<BoxCollider>(), nullptr);
+  EXPECT_EQ(get("wire1").tryGet<BoxCollider>(), nullptr);
   EXPECT_EQ(alpha("wire1a"), 1.0f);
-  EXPECT_EQ(at("wire1a").parent(), &at("wires"));
-  EXPECT_NEAR(at("wire1a").localScale().x, 1.0f, 1e-4f);
+  EXPECT_EQ(get("wire1a").parent(), &get("wires"));
+  EXPECT_NEAR(get("wire1a").localScale().x, 1.0f, 1e-4f);
 }
 
 TEST_F(Land1Wiring, TheBatchesAreExactCountsOfThePlacedWiresAndActOnce) {
-  EXPECT_EQ(at("wires").children().size(), 0u);
+  EXPECT_EQ(get("wires").children().size(), 0u);
   for (int n : {3, 1, 2}) placeWire(n);
-  seconds(2);
-  EXPECT_EQ(trace.count("call wiresRemaining"), 0);
-  EXPECT_NEAR(at("Main Camera").position().x, -4.8f, 1e-4f);
+  run(2);
+  EXPECT_EQ(countOf("call", "method", "wiresRemaining"), 0);
+  EXPECT_NEAR(get("Main Camera").position().x, -4.8f, 1e-4f);
   EXPECT_FALSE(draggable("wire5")) << "wires 5 and 6 wait for the whole first batch";
 
   placeWire(4);
   ASSERT_TRUE(waitDraggable("wire6", 5));
   EXPECT_TRUE(draggable("wire5"));
-  EXPECT_EQ(trace.count("call wiresRemaining"), 1);
-  EXPECT_NEAR(at("Main Camera").position().x, 4.8f, 1e-4f);
-  EXPECT_NEAR(at("hit1").localPosition().x, 4.48f, 1e-4f);
+  EXPECT_EQ(countOf("call", "method", "wiresRemaining"), 1);
+  EXPECT_NEAR(get("Main Camera").position().x, 4.8f, 1e-4f);
+  EXPECT_NEAR(get("hit1").localPosition().x, 4.48f, 1e-4f);
 
   placeWire(6);
   frames(5);
@@ -104,12 +104,12 @@ TEST_F(Land1Wiring, TheBatchesAreExactCountsOfThePlacedWiresAndActOnce) {
   frames(2);
   EXPECT_TRUE(tappable("on"));
   EXPECT_EQ(alpha("arrw"), 1.0f);
-  EXPECT_EQ(at("wires").children().size(), 6u);
+  EXPECT_EQ(get("wires").children().size(), 6u);
 
   tap("on");
   frames(30);
   EXPECT_FALSE(tappable("on")) << "the switch works once and is not armed again";
   EXPECT_EQ(alpha("arrw"), 0.0f);
-  EXPECT_EQ(trace.count("call onBtn"), 1);
-  EXPECT_EQ(trace.count("call wiresRemaining"), 1);
+  EXPECT_EQ(countOf("call", "method", "onBtn"), 1);
+  EXPECT_EQ(countOf("call", "method", "wiresRemaining"), 1);
 }

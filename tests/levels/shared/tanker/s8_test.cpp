@@ -8,31 +8,31 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/particles.h"
 #include "platform/ui/sprite.h"
-#include "tests/levels/level_play.h"
+#include "tests/scene_play.h"
 
 using namespace derrick;
-using derrick::testing::LevelPlay;
+using derrick::testing::ScenePlay;
 
 namespace {
 
 constexpr int kTankerFilling = 9;
 
-float alpha(LevelPlay& p, std::string_view name) { return p.get(name).get<Sprite>().color.a; }
-bool playing(LevelPlay& p, std::string_view sound) { return p.get(sound).get<AudioSource>().isPlaying(); }
-bool pouring(LevelPlay& p) { return p.get("oil").get<ParticleEmitter>().isPlaying(); }
+float alpha(ScenePlay& p, std::string_view name) { return p.get(name).get<Sprite>().color.a; }
+bool playing(ScenePlay& p, std::string_view sound) { return p.get(sound).get<AudioSource>().isPlaying(); }
+bool pouring(ScenePlay& p) { return p.get("oil").get<ParticleEmitter>().isPlaying(); }
 
 }  // namespace
 
 TEST(s8, TheValveTakesNoTapWhileTheTankerDrivesAndExactlyOneWhenItHasStopped) {
-  LevelPlay p(kTankerFilling);
+  ScenePlay p(kTankerFilling);
   p.runUntil(1.5);
   ASSERT_TRUE(isTweening(p.get("tanker"), TweenKind::move)) << "still driving in";
   EXPECT_TRUE(playing(p, "cranesound"));
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(isTweening(p.get("tire" + std::to_string(n)), TweenKind::rotate));
   EXPECT_EQ(alpha(p, "pointer"), 0);
-  EXPECT_FALSE(p.reachable("valve"));
+  EXPECT_FALSE(p.tappable("valve"));
   p.tap("valve");
-  p.w.send(p.get("s8"), "tapValve");  // a call that does not come through the button
+  p.world.send(p.get("s8"), "tapValve");  // a call that does not come through the button
   EXPECT_FALSE(isTweening(p.get("valve"), TweenKind::rotate));
 
   p.runUntil(3.05);
@@ -41,31 +41,31 @@ TEST(s8, TheValveTakesNoTapWhileTheTankerDrivesAndExactlyOneWhenItHasStopped) {
   EXPECT_FALSE(playing(p, "cranesound"));
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(tweenCount(p.get("tire" + std::to_string(n))), 0u);
   EXPECT_EQ(alpha(p, "pointer"), 1);
-  ASSERT_TRUE(p.reachable("valve"));
+  ASSERT_TRUE(p.tappable("valve"));
 
   p.tap("valve");
   EXPECT_EQ(alpha(p, "pointer"), 0);
-  EXPECT_FALSE(p.reachable("valve"));
+  EXPECT_FALSE(p.tappable("valve"));
   EXPECT_TRUE(isTweening(p.get("valve"), TweenKind::rotate));
   p.tap("valve");
-  p.w.send(p.get("s8"), "tapValve");
+  p.world.send(p.get("s8"), "tapValve");
   p.run(2);
   EXPECT_EQ(p.trace.count(R"(sound {"name":"water"})"), 1) << "one tap, one spin, one filling";
   EXPECT_FALSE(isTweening(p.get("valve"), TweenKind::rotate));
-  EXPECT_FALSE(p.reachable("valve"));
+  EXPECT_FALSE(p.tappable("valve"));
 }
 
 TEST(s8, TheOilPoursForFourSecondsOfGameTimeAfterTheValvesSpinThenNextLeadsToTheDelivery) {
   for (float rate : {1.0f, 0.5f}) {
     SCOPED_TRACE(rate);
-    LevelPlay p(kTankerFilling);
-    p.w.clock().rate = rate;
-    ASSERT_TRUE(p.waitFor([&] { return p.reachable("valve"); }));
-    const double tapped = p.w.clock().time;
+    ScenePlay p(kTankerFilling);
+    p.world.clock().rate = rate;
+    ASSERT_TRUE(p.waitFor([&] { return p.tappable("valve"); }));
+    const double tapped = p.world.clock().time;
     p.tap("valve");
     ASSERT_TRUE(isTweening(p.get("valve"), TweenKind::rotate));
     ASSERT_TRUE(p.waitFor([&] { return playing(p, "water"); }));
-    const double poured = p.w.clock().time;
+    const double poured = p.world.clock().time;
     EXPECT_NEAR(poured - tapped, 1.8, 0.05) << "the valve's two turns";
     EXPECT_TRUE(pouring(p));
 
@@ -88,9 +88,9 @@ TEST(s8, TheOilPoursForFourSecondsOfGameTimeAfterTheValvesSpinThenNextLeadsToThe
 
     p.runUntil(poured + 4.8);
     EXPECT_EQ(p.get("next").localScale().x, 0.8f);
-    ASSERT_TRUE(p.reachable("next"));
-    p.w.system<Input>().fingerDown(0, p.screenOf("next"));
-    p.engine.stepUntilFrameEnd(LevelPlay::kDt);  // scene 10 is another level's: not loaded here
-    EXPECT_EQ(p.w.pendingScene(), 10);
+    ASSERT_TRUE(p.tappable("next"));
+    p.world.system<Input>().fingerDown(0, p.screenOf("next"));
+    p.engine.stepUntilFrameEnd(ScenePlay::kDt);  // scene 10 is another level's: not loaded here
+    EXPECT_EQ(p.world.pendingScene(), 10);
   }
 }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/audio/clip_file.h"
 
 namespace derrick {
 
@@ -51,7 +52,8 @@ AudioClips::AudioClips(World& world) : world_(world), folder_(clipsFolder(DERRIC
 float AudioClips::length(const std::string& clip) {
   if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
   std::string why;
-  float seconds = wavLength(folder_ / (clip + ".wav"), why);
+  const std::filesystem::path file = clipFile(folder_, clip, why);
+  float seconds = file.empty() ? -1 : clipLength(file, why);
   if (seconds < 0) {
     world_.dataFault("audio: " + world_.sceneName() + ": clip '" + clip + "': " + why);
     seconds = 0;
@@ -74,50 +76,6 @@ void AudioClips::objectDestroyed(SceneObject& object) {
 
 void AudioClips::componentRemoved(Component& component) {
   std::erase_if(played_, [&](AudioSource* s) { return s == &component; });
-}
-
-float wavLength(const std::filesystem::path& file, std::string& why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = "no file " + file.string();
-    return -1;
-  }
-  auto u32 = [&] {
-    unsigned char b[4] = {};
-    in.read(reinterpret_cast<char*>(b), 4);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-           std::uint32_t(b[3]) << 24;
-  };
-  char id[4];
-  in.read(id, 4);
-  u32();
-  char wave[4];
-  in.read(wave, 4);
-  if (!in || std::string(id, 4) != "RIFF" || std::string(wave, 4) != "WAVE") {
-    why = file.string() + " is not a WAV file";
-    return -1;
-  }
-  std::uint32_t byteRate = 0;
-  while (in) {
-    in.read(id, 4);
-    std::uint32_t size = u32();
-    if (!in) break;
-    std::string chunk(id, 4);
-    if (chunk == "fmt ") {
-      unsigned char fmt[16] = {};
-      in.read(reinterpret_cast<char*>(fmt), 16);
-      byteRate = std::uint32_t(fmt[8]) | std::uint32_t(fmt[9]) << 8 | std::uint32_t(fmt[10]) << 16 |
-                 std::uint32_t(fmt[11]) << 24;
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else if (chunk == "data") {
-      if (byteRate == 0) break;
-      return static_cast<float>(size) / static_cast<float>(byteRate);
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
-    }
-  }
-  why = file.string() + " has no readable format and data";
-  return -1;
 }
 
 }  // namespace derrick

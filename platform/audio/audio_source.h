@@ -27,7 +27,7 @@ class AudioSource : public Component {
         loop(other.loop),
         playOnStart(other.playOnStart) {}
 
-  std::string clip;  // a name under the sounds folder, without ".wav"
+  std::string clip;  // a name under the sounds folder, without ".ogg" (see clip_file.h)
   float volume = 1.0f;
   bool loop = false;
   bool playOnStart = false;
@@ -49,7 +49,7 @@ class AudioSource : public Component {
   std::uint64_t playId_ = 0;
 };
 
-// The lengths of the clips, read from their WAV headers once, and the sources that have been
+// The lengths of the clips, read from their files once, and the sources that have been
 // played (the mixer reads those; a source leaves the list when it or its object ends).
 class AudioClips : public System {
  public:
@@ -78,11 +78,8 @@ class AudioClips : public System {
   std::uint64_t lastPlayId_ = 0;
 };
 
-// Where the clips of a data folder are: NAME.wav in its assets/sounds/. The source tree holds only
+// Where the clips of a data folder are: NAME.ogg in its assets/sounds/. The source tree holds only
 // the recipes there; its clips are the ones the build made, in the build folder's sounds/.
 [[nodiscard]] std::filesystem::path clipsFolder(const std::filesystem::path& dataDir);
-
-// Seconds of audio in a WAV file, or a negative value with the reason in why.
-float wavLength(const std::filesystem::path& file, std::string& why);
 
 }  // namespace derrick

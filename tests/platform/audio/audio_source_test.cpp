@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/clip_file.h"
 #include "tests/platform/audio/wav_file.h"
 
 using namespace derrick;

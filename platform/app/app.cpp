@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/engine.h"
@@ -20,6 +21,18 @@
 
 namespace derrick {
 
+std::filesystem::path dataDirOf(const std::filesystem::path& data) {
+  if (!data.empty()) return data;
+  // Installed (or a copy of the installed tree): PREFIX/share/derrick beside PREFIX/bin/derrick.
+  if (char* base = SDL_GetBasePath()) {
+    const std::filesystem::path besides = std::filesystem::path(base) / DERRICK_DATA_FROM_BINARY;
+    SDL_free(base);
+    std::error_code ec;
+    if (std::filesystem::is_directory(besides, ec)) return besides.lexically_normal();
+  }
+  return DERRICK_DATA_DIR;  // a binary in its build tree: the source tree it was built from
+}
+
 namespace {
 
 int play(const Options& options) {
@@ -33,8 +46,9 @@ int play(const Options& options) {
   if (options.fullscreen) world.system<Display>().chooseFullScreen(true);
 
   SceneTable& scenes = world.system<SceneTable>();
-  scenes.setDataDir(options.dataDir);
-  world.system<AudioClips>().setFolder(clipsFolder(options.dataDir));
+  const std::filesystem::path data = dataDirOf(options.dataDir);
+  scenes.setDataDir(data);
+  world.system<AudioClips>().setFolder(clipsFolder(data));
   for (const auto& [index, file] : options.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
   scenes.install();
 
@@ -43,7 +57,9 @@ int play(const Options& options) {
     trace = std::make_unique<TraceFile>(options.trace);
     world.setTraceSink(trace.get());
   }
-  world.onLog = [](std::string_view text) { std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data()); };
+  world.onLog = [](std::string_view text) {
+    std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data());
+  };
   const char* promoFromEnvironment = std::getenv("DERRICK_PROMO_SERVER");
   setUpServices(world, {.prefsFile = options.prefs,
                         .offline = options.offline,
@@ -69,7 +85,8 @@ int play(const Options& options) {
       why = e.what();
       return false;
     }
-    const std::filesystem::path base = options.screenshots.empty() ? std::filesystem::current_path() : options.screenshots;
+    const std::filesystem::path base =
+        options.screenshots.empty() ? std::filesystem::current_path() : options.screenshots;
     return offscreen->save(path.is_absolute() ? path : base / path, why);
   };
 

@@ -39,7 +39,8 @@ Plays Derrick, a touch game about how oil is found, pumped and delivered.
   --scene N                start in scene N instead of the main menu
   --scene-file N=PATH      load scene N from PATH (for fixtures and bug reports)
   --strict                 a missing named object is an error, not a warning
-  --data DIR               the game's data folder (default: the source tree)
+  --data DIR               the game's data folder (default: beside the binary when installed,
+                           else the source tree it was built from)
   --help, --version
 )";
 }

@@ -7,6 +7,8 @@
 #                                    to the game as --promo-server
 #   # promo-requests: 3              ... which must then have had exactly that many requests
 # The game runs in the source folder, so paths in "# args:" are relative to it.
+# With -DHIDE=DIR -DWORK=DIR (the installed game's runs) the game runs in WORK instead, which holds
+# copies of the tests' fixtures, with DIR (the source tree) hidden under an empty folder.
 file(MAKE_DIRECTORY ${OUT})
 get_filename_component(stem ${SCRIPT} NAME_WE)
 file(STRINGS ${SCRIPT} lines)
@@ -35,10 +37,16 @@ set(launcher)
 if(server)
   set(launcher ${PYTHON} ${root}/tests/menus/promo/promo_server.py --mode ${server} ${requests} --run --)
 endif()
+set(where ${root})
+if(HIDE)
+  # A mount namespace of its own, where the source tree is an empty folder.
+  list(APPEND launcher unshare --mount --map-root-user sh -c "mount -t tmpfs hidden '${HIDE}' && exec \"$0\" \"$@\"")
+  set(where ${WORK})
+endif()
 execute_process(
   COMMAND ${launcher} ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${stem}.prefs
           --screenshots ${OUT}/${stem} ${args}
-  WORKING_DIRECTORY ${root}
+  WORKING_DIRECTORY ${where}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${stem}: derrick exited with ${status}; see ${trace}")

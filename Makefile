@@ -2,6 +2,8 @@
 #   make run     install what is missing, build the release preset, start the game
 #   make test    install what is missing, build the dev preset (Debug + ASan/UBSan), run every test
 #   make dist    the release build installed into a folder and packed: build/derrick-VERSION.tar.gz
+#   make web     install what the browser build needs, build it into build/web/ (a no-op when nothing changed)
+#   make web-test  serve build/web on 127.0.0.1 and play the scripts in headless Chromium
 # Also: make bench, make format, make clean.  JOBS=N overrides the parallelism.
 
 SHELL := /bin/bash
@@ -11,7 +13,7 @@ SOURCE_DIRS := $(wildcard platform frame menus levels tests bench tools)
 VERSION := $(shell grep -m1 -o 'derrick VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 DIST_MAX_BYTES := 3000000
 
-.PHONY: run test bench format clean deps release dev dist
+.PHONY: run test bench format clean deps release dev dist web web-test
 
 deps:
 	@tools/install-deps
@@ -46,6 +48,14 @@ dist: release
 	@bytes=$$(stat -c %s build/derrick-$(VERSION).tar.gz); \
 	  echo "dist: build/derrick-$(VERSION).tar.gz, $$bytes bytes (at most $(DIST_MAX_BYTES))"; \
 	  test $$bytes -le $(DIST_MAX_BYTES) || { echo "dist: the game has grown past 3 MB" >&2; exit 1; }
+web:
+	@tools/install-web-deps build/web/deps/src
+	@tools/build-web-libs build/web/deps/src build/web/deps/prefix $(JOBS)
+	@[ -f build/web/game/build.ninja ] || cmake --preset web
+	@cmake --build --preset web -j $(JOBS)
+
+web-test: web
+	node tests/web/web_test.mjs
 
 format:
 	@tools/install-deps clang-format

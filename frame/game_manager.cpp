@@ -18,7 +18,7 @@ namespace {
 const ClassValues gameState{GameManager::Instance()};
 
 // `inspect GameManager` in a script shows the fields the game reads.
-const InspectorRegistration inspectGameManager{"GameManager", [] {
+const InspectorRegistration inspectGameManager{"GameManager", [](World&) {
   const GameManager& g = GameManager::Instance();
   auto text = [](const std::optional<std::string>& s) { return s ? nlohmann::json(*s) : nlohmann::json(); };
   return nlohmann::json{{"name", "GameManager"},

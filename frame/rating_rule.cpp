@@ -1,6 +1,5 @@
 #include "frame/rating_rule.h"
 
-#include <climits>
 #include <string>
 
 #include "frame/game_manager.h"
@@ -18,7 +17,8 @@ RatingOutcome ratingRule(World& world, SceneObject& rateUsBox, SceneObject& next
     return RatingOutcome::AlreadyRated;
   }
   GameManager& gm = GameManager::Instance();
-  if (gm.currentaddnumber < INT_MAX) gm.currentaddnumber += 1;  // a count at the top stays there
+  // A count at the store's top stays there: one more would not read back as it was written.
+  if (gm.currentaddnumber < Preferences::kHighest) gm.currentaddnumber += 1;
   prefs.setInt(kRateUsCheckKey, gm.currentaddnumber);
   if (!world.system<AppServices>().internetReachable()) {
     world.log("Error. Check internet connection!");

@@ -25,6 +25,17 @@ void Wheels::spin(World& world, const WheelSpin& spin) const {
   each(world, [&](SceneObject& wheel) { spinWheel(wheel, spin); });
 }
 
+void Wheels::drive(Component& receiver, std::string_view vehicle, const Drive& d) const {
+  moveTo(receiver.world().find(vehicle), {.x = d.x,
+                                          .y = d.y,
+                                          .islocal = true,
+                                          .time = d.time,
+                                          .easetype = Ease::linear,
+                                          .oncomplete = d.oncomplete,
+                                          .oncompletetarget = receiver.object().ref()});
+  spin(receiver.world(), d.spin);
+}
+
 void Wheels::stop(World& world) const {
   each(world, [](SceneObject& wheel) { stopTweens(wheel); });
 }

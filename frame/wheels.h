@@ -11,6 +11,11 @@
 // A spin is a linear, looping rotation request with no completion. Pausing and resuming keep it
 // where it is; a spin identical to the one a wheel has (running or paused) is dropped, so
 // resume() then spin() carries a paused spin on.
+//
+// A drive moves the vehicle to a point relative to its parent, linearly, with the completion to
+// the receiver's object, while the family spins; the level stops the wheels when it arrives:
+//   kTires.drive(*this, "tanker", {.x = -5.37f, .y = 2.12f, .time = 3, .oncomplete = "showValve",
+//                                  .spin = {.z = -1080, .time = 1.8f}});
 
 #include <optional>
 #include <string>
@@ -28,6 +33,15 @@ struct WheelSpin {
   float delay = 0;
 };
 
+// In the order of a tween request's keys: where the vehicle goes (local), in what time, what it
+// calls on arrival; then how its wheels turn meanwhile.
+struct Drive {
+  float x = 0, y = 0;
+  float time = 0;
+  std::string oncomplete{};
+  WheelSpin spin{};
+};
+
 // One wheel that is not a member of a family (a car's wheel, found as its child).
 void spinWheel(SceneObject& wheel, const WheelSpin& spin);
 
@@ -40,6 +54,7 @@ class Wheels {
   void stop(World& world) const;
   void pause(World& world) const;
   void resume(World& world) const;
+  void drive(Component& receiver, std::string_view vehicle, const Drive& drive) const;
 
   // base + n, n in 1..count.
   [[nodiscard]] std::string member(int n) const;

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/engine.h"
-#include "platform/app/options.h"
 #include "platform/app/player.h"
 #include "platform/app/trace_file.h"
 #include "platform/app/window.h"
@@ -33,75 +32,114 @@ std::filesystem::path dataDirOf(const std::filesystem::path& data) {
   return DERRICK_DATA_DIR;  // a binary in its build tree: the source tree it was built from
 }
 
-namespace {
-
-int play(const Options& options) {
+struct App::State {
+  explicit State(const Options& o) : options(o) {}
+  Options options;
   Engine engine;
-  World& world = engine.world();
-  world.setStrict(options.strict);
-  world.setTraceCalls(options.traceCalls);
-  world.system<Random>().seed(options.seed);
-  world.system<Display>().setScreen({options.width, options.height});
+  std::unique_ptr<TraceFile> trace;
+  std::unique_ptr<Player> player;
+  std::unique_ptr<Offscreen> offscreen;
+  std::unique_ptr<Window> window;
+  bool ended = false;
+  ~State() {
+    window.reset();
+    offscreen.reset();
+    player.reset();
+    engine.world().setTraceSink(nullptr);
+    trace.reset();
+  }
+};
+
+App::App(const Options& options) : s_(std::make_unique<State>(options)) {
+  const Options& o = s_->options;
+  World& world = s_->engine.world();
+  world.setStrict(o.strict);
+  world.setTraceCalls(o.traceCalls);
+  world.system<Random>().seed(o.seed);
+  world.system<Display>().setScreen({o.width, o.height});
   // Asked for on the command line, full screen is the player's choice: no scene undoes it.
-  if (options.fullscreen) world.system<Display>().chooseFullScreen(true);
+  if (o.fullscreen) world.system<Display>().chooseFullScreen(true);
 
   SceneTable& scenes = world.system<SceneTable>();
-  const std::filesystem::path data = dataDirOf(options.dataDir);
+  const std::filesystem::path data = dataDirOf(o.dataDir);
   scenes.setDataDir(data);
   world.system<AudioClips>().setFolder(clipsFolder(data));
-  for (const auto& [index, file] : options.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
+  for (const auto& [index, file] : o.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
   scenes.install();
 
-  std::unique_ptr<TraceFile> trace;
-  if (!options.trace.empty()) {
-    trace = std::make_unique<TraceFile>(options.trace);
-    world.setTraceSink(trace.get());
+  if (!o.trace.empty()) {
+    s_->trace = std::make_unique<TraceFile>(o.trace);
+    world.setTraceSink(s_->trace.get());
   }
   world.onLog = [](std::string_view text) {
     std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data());
   };
   const char* promoFromEnvironment = std::getenv("DERRICK_PROMO_SERVER");
-  setUpServices(world, {.prefsFile = options.prefs,
-                        .offline = options.offline,
-                        .hostShellFails = options.hostShellFails,
-                        .opensAddresses = !options.headless,
-                        .promotionServer = !options.promoServer.empty() ? options.promoServer
-                                           : promoFromEnvironment       ? promoFromEnvironment
-                                                                        : "",
+  setUpServices(world, {.prefsFile = o.prefs,
+                        .offline = o.offline,
+                        .hostShellFails = o.hostShellFails,
+                        .opensAddresses = !o.headless,
+                        .promotionServer = !o.promoServer.empty() ? o.promoServer
+                                           : promoFromEnvironment ? promoFromEnvironment
+                                                                  : "",
                         // Headless frames are not paced by a display: they wait for the network.
-                        .httpWaitPerPoll = options.headless ? options.dt : 0.0});
+                        .httpWaitPerPoll = o.headless ? o.dt : 0.0});
 
   std::vector<ScriptCommand> commands;
-  if (!options.script.empty()) commands = loadScript(options.script);
-  Player player(engine, std::move(commands), options.dt);
+  if (!o.script.empty()) commands = loadScript(o.script);
+  s_->player = std::make_unique<Player>(s_->engine, std::move(commands), o.dt);
 
   // Screenshots are drawn by the software renderer, headless or not, into a file under
   // --screenshots (or the working folder) unless the script gives an absolute path.
-  std::unique_ptr<Offscreen> offscreen;
-  player.screenshot = [&](const std::filesystem::path& path, std::string& why) {
+  s_->player->screenshot = [this](const std::filesystem::path& path, std::string& why) {
+    State& s = *s_;
     try {
-      if (!offscreen) offscreen = std::make_unique<Offscreen>(world);
+      if (!s.offscreen) s.offscreen = std::make_unique<Offscreen>(s.engine.world());
     } catch (const std::runtime_error& e) {
       why = e.what();
       return false;
     }
     const std::filesystem::path base =
-        options.screenshots.empty() ? std::filesystem::current_path() : options.screenshots;
-    return offscreen->save(path.is_absolute() ? path : base / path, why);
+        s.options.screenshots.empty() ? std::filesystem::current_path() : s.options.screenshots;
+    return s.offscreen->save(path.is_absolute() ? path : base / path, why);
   };
 
-  world.loadSceneNow(player.leadingScene().value_or(options.startScene));
-  int status = 0;
-  if (options.headless) status = player.run();
-  else status = runWindow(engine, options, options.script.empty() ? nullptr : &player);
-  offscreen.reset();
-  world.setTraceSink(nullptr);
-  return status;
+  world.loadSceneNow(s_->player->leadingScene().value_or(o.startScene));
 }
 
-}  // namespace
+App::~App() = default;
 
-int runApp(int argc, const char* const* argv) {
+World& App::world() { return s_->engine.world(); }
+const Options& App::options() const { return s_->options; }
+
+int App::runHeadless() { return s_->player->run(); }
+
+bool App::frame() {
+  State& s = *s_;
+  if (s.ended) return false;
+  if (!s.window)
+    s.window =
+        std::make_unique<Window>(s.engine, s.options, s.options.script.empty() ? nullptr : s.player.get());
+  if (s.window->frame()) return true;
+  s.ended = true;
+  return false;
+}
+
+int App::finish() {
+  s_->ended = true;
+  struct Close {
+    App& app;
+    ~Close() { app.closeTrace(); }
+  } close{*this};
+  return s_->window ? s_->window->finish() : 0;
+}
+
+void App::closeTrace() noexcept {
+  s_->engine.world().setTraceSink(nullptr);
+  s_->trace.reset();
+}
+
+std::optional<int> commandLineAnswer(int argc, const char* const* argv, Options& options) {
   ParsedOptions parsed = parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "derrick: %s\n", parsed.error.c_str());
@@ -115,8 +153,13 @@ int runApp(int argc, const char* const* argv) {
     std::printf("derrick %s\n", DERRICK_VERSION);
     return 0;
   }
+  options = std::move(parsed.options);
+  return std::nullopt;
+}
+
+int exitStatus(const std::exception_ptr& error) {
   try {
-    return play(parsed.options);
+    std::rethrow_exception(error);
   } catch (const ScriptError& e) {
     std::fprintf(stderr, "derrick: %s\n", e.what());
     return 2;
@@ -126,9 +169,26 @@ int runApp(int argc, const char* const* argv) {
   } catch (const SceneDataError& e) {
     std::fprintf(stderr, "derrick: scene data: %s\n", e.what());
     return 1;
-  } catch (const std::runtime_error& e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "derrick: %s\n", e.what());
     return 2;
+  } catch (...) {
+    std::fprintf(stderr, "derrick: an error that says nothing about itself\n");
+    return 2;
+  }
+}
+
+int runApp(int argc, const char* const* argv) {
+  Options options;
+  if (std::optional<int> answer = commandLineAnswer(argc, argv, options)) return *answer;
+  try {
+    App app(options);
+    if (options.headless) return app.runHeadless();
+    while (app.frame()) {
+    }
+    return app.finish();
+  } catch (const std::runtime_error&) {
+    return exitStatus(std::current_exception());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/core/parse_number.h"
 #include "platform/services/app_services.h"
 
 namespace derrick {
@@ -12,6 +13,11 @@ namespace {
 template <class T>
 bool number(std::string_view text, T& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool number(std::string_view text, float& out) {
+  auto [end, ec] = parseFloat(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
 }
 
@@ -39,6 +45,7 @@ Plays Derrick, a touch game about how oil is found, pumped and delivered.
   --scene N                start in scene N instead of the main menu
   --scene-file N=PATH      load scene N from PATH (for fixtures and bug reports)
   --strict                 a missing named object is an error, not a warning
+  --frames-per-draw N      a script in a window plays N of its frames per drawn frame
   --data DIR               the game's data folder (default: beside the binary when installed,
                            else the source tree it was built from)
   --help, --version
@@ -92,6 +99,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     } else if (a == "--scene") {
       if (!value(v)) return out;
       if (!number(v, o.startScene) || o.startScene < 0) return bad("a scene index");
+    } else if (a == "--frames-per-draw") {
+      if (!value(v)) return out;
+      if (!number(v, o.framesPerDraw) || o.framesPerDraw < 1 || o.framesPerDraw > 1000)
+        return bad("a number of frames (1 to 1000)");
     } else if (a == "--quit-after-frames") {
       if (!value(v)) return out;
       if (!number(v, o.quitAfterFrames) || o.quitAfterFrames < 1) return bad("a number of frames");

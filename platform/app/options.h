@@ -26,6 +26,7 @@ struct Options {
   bool strict = false;
   std::filesystem::path dataDir;                    // --data; empty: found from the binary (dataDirOf)
   std::map<int, std::filesystem::path> sceneFiles;  // --scene-file N=PATH
+  int framesPerDraw = 1;    // --frames-per-draw N: a script in a window plays N frames per drawn one
   int quitAfterFrames = 0;  // hidden --quit-after-frames N: a window closes after N frames (timings)
   bool help = false;
   bool version = false;

@@ -51,19 +51,24 @@ std::optional<int> Player::leadingScene() const {
 }
 
 int Player::run() {
-  while (playFrame()) {
-    engine_.stepUntilFrameEnd(dt_);
-    // A closing "waitfor load N" ends the run with the load requested but not performed, so a
-    // script can prove a level leads on even where the next scene is not built.
-    if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
-      loadSeen_ = true;
-      ending_ = true;
-      playFrame();
-      break;
-    }
-    engine_.endFrame();
+  while (playAndStep()) {
   }
   return finish();
+}
+
+bool Player::playAndStep() {
+  if (!playFrame()) return false;
+  engine_.stepUntilFrameEnd(dt_);
+  // A closing "waitfor load N" ends the run with the load requested but not performed, so a
+  // script can prove a level leads on even where the next scene is not built.
+  if (awaitedLoad_ && world_.pendingScene() == awaitedLoad_) {
+    loadSeen_ = true;
+    ending_ = true;
+    playFrame();
+    return false;
+  }
+  engine_.endFrame();
+  return true;
 }
 
 bool Player::playFrame() {
@@ -258,7 +263,7 @@ Player::Task Player::play() {
       }
       case K::inspect: {
         if (Inspector special = findInspector(c.name)) {
-          world_.trace("inspect", special());
+          world_.trace("inspect", special(world_));
           break;
         }
         // Inactive objects can be inspected too: that they are off is worth seeing.

@@ -2,7 +2,6 @@
 // Player: plays a parsed script against the engine, frame by frame, as a child would, and
 // writes each command's outcome to the trace.
 
-#include <coroutine>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "platform/app/engine.h"
 #include "platform/app/finger.h"
 #include "platform/app/script.h"
+#include "platform/core/coroutine.h"
 
 namespace derrick {
 
@@ -29,10 +29,10 @@ class Player {
   [[nodiscard]] std::optional<int> leadingScene() const;
   // Plays every command; returns 0 when all acted and every waitfor was met, else 1.
   int run();
-  // For a loop that owns the frames (the window): plays the script up to its next frame and
-  // returns true, or false once it has ended; the caller steps the engine in between. finish()
-  // then gives run()'s status (and rethrows what the script threw).
-  bool playFrame();
+  // One frame of the run: plays the script up to its next frame and steps the engine over it;
+  // false once the script has ended. A loop that owns the frames (the window) calls it once per
+  // frame; finish() then gives run()'s status (and rethrows what the script threw).
+  bool playAndStep();
   int finish();
 
   // Filled in by the app when a renderer is there.
@@ -42,20 +42,21 @@ class Player {
   struct Task {
     struct promise_type {
       std::exception_ptr error;
-      Task get_return_object() { return Task{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-      std::suspend_always initial_suspend() noexcept { return {}; }
-      std::suspend_always final_suspend() noexcept { return {}; }
+      Task get_return_object() { return Task{co::coroutine_handle<promise_type>::from_promise(*this)}; }
+      co::suspend_always initial_suspend() noexcept { return {}; }
+      co::suspend_always final_suspend() noexcept { return {}; }
       void return_void() {}
       void unhandled_exception() { error = std::current_exception(); }
     };
-    std::coroutine_handle<promise_type> handle;
+    co::coroutine_handle<promise_type> handle;
   };
   Task play();
+  bool playFrame();
   // Suspends until the next frame; once the run is ending, the commands left play out at once.
   struct NextFrame {
     bool ending = false;
     [[nodiscard]] bool await_ready() const noexcept { return ending; }
-    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_suspend(co::coroutine_handle<>) const noexcept {}
     void await_resume() const noexcept {}
   };
   [[nodiscard]] NextFrame frame() const { return {ending_}; }
@@ -69,7 +70,7 @@ class Player {
   Engine& engine_;
   World& world_;
   Finger finger_;
-  std::coroutine_handle<Task::promise_type> task_{};
+  co::coroutine_handle<Task::promise_type> task_{};
   std::vector<ScriptCommand> commands_;
   float dt_;
   int status_ = 0;

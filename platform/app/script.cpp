@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/parse_number.h"
+
 namespace derrick {
 
 std::vector<std::string> scriptWords(const std::string& line, bool& unterminatedQuote) {
@@ -47,7 +49,7 @@ struct LineParser {
     if (i >= w.size()) fail(std::string("missing ") + what);
     float v = 0;
     const std::string& s = w[i];
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [end, ec] = parseFloat(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size()) fail("'" + s + "' is not " + what);
     return v;
   }

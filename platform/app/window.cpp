@@ -81,19 +81,42 @@ bool isBackKey(SDL_Scancode key) { return key == SDL_SCANCODE_ESCAPE || key == S
 
 }  // namespace
 
-int runWindow(Engine& engine, const Options& options, Player* player) {
+struct Window::State {
+  State(Engine& e, const Options& o, Player* p) : engine(e), world(e.world()), options(o), player(p) {}
+
+  Engine& engine;
+  World& world;
+  const Options& options;
+  Player* player;
+  DesktopAllocations desktop;  // first in, last out: it spans everything SDL opens
+  Video video;
+  std::unique_ptr<Renderer> renderer;
+  // The sound device opens once the first frame is on screen (opening can take a while, and a
+  // child should see the game at once), follows the world every frame, and closes with it. A
+  // sound started before it opened joins at its playhead.
+  Mixer mixer;
+  bool fullScreenShown = false;
+  bool pointerShown = true;
+  Fingers fingers;
+  bool mouseDown = false, escapeHeld = false, deviceBackHeld = false;
+  int frames = 0;
+  Uint64 last = 0;
+  double tick = 0;
+  bool open = true;
+};
+
+Window::Window(Engine& engine, const Options& options, Player* player)
+    : s_(std::make_unique<State>(engine, options, player)) {
   World& world = engine.world();
   Display& display = world.system<Display>();
-  Input& input = world.system<Input>();
 
   // The first scene's pictures are made on the raster pool while SDL opens the window.
   prepareFirstFrame(world);
   // Touches come as fingers; SDL's mouse copies of them would touch twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  DesktopAllocations desktop;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("window: SDL cannot start its video: ") + SDL_GetError());
-  Video video;
+  Video& video = s_->video;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   video.window = SDL_CreateWindow("Derrick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -107,124 +130,125 @@ int runWindow(Engine& engine, const Options& options, Player* player) {
   }
   if (!video.renderer)
     throw std::runtime_error(std::string("window: SDL cannot draw in the window: ") + SDL_GetError());
-  Renderer renderer(world, video.renderer);
+  s_->renderer = std::make_unique<Renderer>(world, video.renderer);
 
   // A desktop is always landscape; full screen (the game's request or the player's choice) and
-  // the pointer are applied below.
+  // the pointer are applied in each frame.
   display.setOrientation(Orientation::LandscapeLeft);
-  bool fullScreenShown = options.fullscreen;
-  bool pointerShown = true;
+  s_->fullScreenShown = options.fullscreen;
+  s_->last = SDL_GetPerformanceCounter();
+  s_->tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
-  // The sound device opens once the first frame is on screen (opening can take a while, and a
-  // child should see the game at once), follows the world every frame, and closes with it. A
-  // sound started before it opened joins at its playhead.
-  Mixer mixer;
-  struct MixerClose {
-    Mixer& m;
-    ~MixerClose() { m.close(); }
-  } mixerClose{mixer};
+Window::~Window() { s_->mixer.close(); }
 
-  Fingers fingers;
-  bool mouseDown = false, escapeHeld = false, deviceBackHeld = false;
-  int frames = 0;
-  int status = 0;
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+bool Window::frame() {
+  State& s = *s_;
+  if (!s.open) return false;
+  World& world = s.world;
+  Display& display = world.system<Display>();
+  Input& input = world.system<Input>();
+  Video& video = s.video;
 
-  for (bool open = true; open;) {
-    // Pixels of the drawable (more than the window's points on a high-density screen).
-    int pixelsW = 0, pixelsH = 0, pointsW = 1, pointsH = 1;
-    SDL_GetRendererOutputSize(video.renderer, &pixelsW, &pixelsH);
-    SDL_GetWindowSize(video.window, &pointsW, &pointsH);
-    if (pixelsW > 0 && pixelsH > 0) {
-      const Screen now = display.screen();
-      if (now.width != pixelsW || now.height != pixelsH) display.setScreen({pixelsW, pixelsH});
-    }
-    const float toPixelsX = static_cast<float>(pixelsW) / static_cast<float>(std::max(1, pointsW));
-    const float toPixelsY = static_cast<float>(pixelsH) / static_cast<float>(std::max(1, pointsH));
-
-    for (SDL_Event e; SDL_PollEvent(&e);) {
-      switch (e.type) {
-        case SDL_QUIT:
-          open = false;
-          break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-          const bool down = e.type == SDL_KEYDOWN;
-          const SDL_Scancode key = e.key.keysym.scancode;
-          if (isBackKey(key)) {
-            (key == SDL_SCANCODE_ESCAPE ? escapeHeld : deviceBackHeld) = down;
-            input.setBackKey(escapeHeld || deviceBackHeld);
-          } else if (key == SDL_SCANCODE_F11 && down && !e.key.repeat) {
-            display.chooseFullScreen(!display.fullScreen());
-          }
-          break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-          mouseDown = true;
-          input.fingerDown(kMouseFinger, {static_cast<float>(e.button.x) * toPixelsX,
-                                          static_cast<float>(e.button.y) * toPixelsY});
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-          input.fingerMove(kMouseFinger, {static_cast<float>(e.motion.x) * toPixelsX,
-                                          static_cast<float>(e.motion.y) * toPixelsY});
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-          mouseDown = false;
-          input.fingerUp(kMouseFinger);
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-          const Vec2 at{e.tfinger.x * static_cast<float>(pixelsW), e.tfinger.y * static_cast<float>(pixelsH)};
-          int number = fingers.find(e.tfinger.touchId, e.tfinger.fingerId);
-          if (e.type == SDL_FINGERDOWN) {
-            if (number >= 0) input.fingerUp(number), fingers.up(number);  // its up was lost
-            input.fingerDown(fingers.down(e.tfinger.touchId, e.tfinger.fingerId), at);
-          } else if (number >= 0 && e.type == SDL_FINGERMOTION) {
-            input.fingerMove(number, at);
-          } else if (number >= 0) {
-            input.fingerUp(number);
-            fingers.up(number);
-          }
-          break;
-        }
-        default:
-          break;
-      }
-    }
-    if (!open) break;
-
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float real = std::min(kLongestFrame, static_cast<float>(static_cast<double>(now - last) * tick));
-    last = now;
-    if (player) {
-      if (!player->playFrame()) break;
-      engine.step(options.dt);
-    } else {
-      engine.step(real);
-    }
-    mixer.sync(world);
-
-    if (display.fullScreen() != fullScreenShown) {
-      fullScreenShown = display.fullScreen();
-      SDL_SetWindowFullscreen(video.window, fullScreenShown ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
-    if (display.pointerVisible() != pointerShown) {
-      pointerShown = display.pointerVisible();
-      SDL_ShowCursor(pointerShown ? SDL_ENABLE : SDL_DISABLE);
-    }
-
-    renderer.draw();
-    SDL_RenderPresent(video.renderer);
-    if (++frames == options.quitAfterFrames || world.quitRequested()) break;
-    if (frames == 1) (void)mixer.open();
+  // Pixels of the drawable (more than the window's points on a high-density screen).
+  int pixelsW = 0, pixelsH = 0, pointsW = 1, pointsH = 1;
+  SDL_GetRendererOutputSize(video.renderer, &pixelsW, &pixelsH);
+  SDL_GetWindowSize(video.window, &pointsW, &pointsH);
+  if (pixelsW > 0 && pixelsH > 0) {
+    const Screen now = display.screen();
+    if (now.width != pixelsW || now.height != pixelsH) display.setScreen({pixelsW, pixelsH});
   }
-  if (player) status = player->finish();
-  return status;
+  const float toPixelsX = static_cast<float>(pixelsW) / static_cast<float>(std::max(1, pointsW));
+  const float toPixelsY = static_cast<float>(pixelsH) / static_cast<float>(std::max(1, pointsH));
+
+  for (SDL_Event e; SDL_PollEvent(&e);) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.open = false;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Scancode key = e.key.keysym.scancode;
+        if (isBackKey(key)) {
+          (key == SDL_SCANCODE_ESCAPE ? s.escapeHeld : s.deviceBackHeld) = down;
+          input.setBackKey(s.escapeHeld || s.deviceBackHeld);
+        } else if (key == SDL_SCANCODE_F11 && down && !e.key.repeat) {
+          display.chooseFullScreen(!display.fullScreen());
+        }
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        s.mouseDown = true;
+        input.fingerDown(kMouseFinger, {static_cast<float>(e.button.x) * toPixelsX,
+                                        static_cast<float>(e.button.y) * toPixelsY});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !s.mouseDown) break;
+        input.fingerMove(kMouseFinger, {static_cast<float>(e.motion.x) * toPixelsX,
+                                        static_cast<float>(e.motion.y) * toPixelsY});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !s.mouseDown) break;
+        s.mouseDown = false;
+        input.fingerUp(kMouseFinger);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const Vec2 at{e.tfinger.x * static_cast<float>(pixelsW), e.tfinger.y * static_cast<float>(pixelsH)};
+        int number = s.fingers.find(e.tfinger.touchId, e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          if (number >= 0) input.fingerUp(number), s.fingers.up(number);  // its up was lost
+          input.fingerDown(s.fingers.down(e.tfinger.touchId, e.tfinger.fingerId), at);
+        } else if (number >= 0 && e.type == SDL_FINGERMOTION) {
+          input.fingerMove(number, at);
+        } else if (number >= 0) {
+          input.fingerUp(number);
+          s.fingers.up(number);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (!s.open) return false;
+
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const float real = std::min(kLongestFrame, static_cast<float>(static_cast<double>(now - s.last) * s.tick));
+  s.last = now;
+  if (s.player) {
+    // A script may play several of its fixed frames per drawn one (--frames-per-draw).
+    for (int i = 0; i < s.options.framesPerDraw; ++i) {
+      if (!s.player->playAndStep()) return s.open = false;
+      s.mixer.sync(world);
+    }
+  } else {
+    s.engine.step(real);
+    s.mixer.sync(world);
+  }
+
+  if (display.fullScreen() != s.fullScreenShown) {
+    s.fullScreenShown = display.fullScreen();
+    SDL_SetWindowFullscreen(video.window, s.fullScreenShown ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  if (display.pointerVisible() != s.pointerShown) {
+    s.pointerShown = display.pointerVisible();
+    SDL_ShowCursor(s.pointerShown ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  s.renderer->draw();
+  SDL_RenderPresent(video.renderer);
+  if (++s.frames == s.options.quitAfterFrames || world.quitRequested()) return s.open = false;
+  if (s.frames == 1) (void)s.mixer.open();
+  return true;
+}
+
+int Window::finish() {
+  s_->open = false;
+  return s_->player ? s_->player->finish() : 0;
 }
 
 }  // namespace derrick

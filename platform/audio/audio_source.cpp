@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,29 @@ std::filesystem::path clipsFolder(const std::filesystem::path& dataDir) {
 }
 
 AudioClips::AudioClips(World& world) : world_(world), folder_(clipsFolder(DERRICK_DATA_DIR)) {}
+
+void AudioClips::setFolder(std::filesystem::path folder) {
+  folder_ = std::move(folder);
+  lengths_.clear();
+  const std::filesystem::path list = folder_ / "lengths.json";
+  std::ifstream in(list);
+  if (!in) return;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object()) {
+    world_.dataFault("audio: " + list.string() + " is not a JSON object");
+    return;
+  }
+  for (const auto& [clip, bytes] : doc.items()) {
+    if (!bytes.is_array() || bytes.size() != 2 || !bytes[0].is_number_unsigned() ||
+        !bytes[1].is_number_unsigned() || bytes[1].get<std::uint32_t>() == 0) {
+      world_.dataFault("audio: " + list.string() + ": /" + clip + ": not [data bytes, bytes a second]");
+      continue;
+    }
+    // The same division as a WAV header's, so a listed clip lasts to the sample what its file does.
+    lengths_[clip] =
+        static_cast<float>(bytes[0].get<std::uint32_t>()) / static_cast<float>(bytes[1].get<std::uint32_t>());
+  }
+}
 
 float AudioClips::length(const std::string& clip) {
   if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;

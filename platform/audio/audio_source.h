@@ -54,10 +54,9 @@ class AudioSource : public Component {
 class AudioClips : public System {
  public:
   explicit AudioClips(World& world);
-  void setFolder(std::filesystem::path folder) {
-    folder_ = std::move(folder);
-    lengths_.clear();
-  }
+  // A folder whose clips arrive later (the browser fetches them after the first frame) names
+  // their lengths in lengths.json beside them: {"NAME": [data bytes, bytes a second], ...}.
+  void setFolder(std::filesystem::path folder);
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
   // Seconds; a clip that is missing or unreadable is a data fault, and has length 0.
   float length(const std::string& clip);

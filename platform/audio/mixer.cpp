@@ -163,10 +163,13 @@ std::size_t Mixer::soundingVoices() {
 
 const ClipSamples* Mixer::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-  auto samples = std::make_unique<ClipSamples>();
   std::string why;
   const std::filesystem::path file = clipFile(folder_, name, why);
-  if (file.empty() || !loadClip(file, kRate, *samples, why)) {
+  // A clip still on its way (the browser's come after the first frame) is asked for again on the
+  // next frame, and then joins at its playhead.
+  if (file.empty()) return nullptr;
+  auto samples = std::make_unique<ClipSamples>();
+  if (!loadClip(file, kRate, *samples, why)) {
     // The source has already reported a missing clip as a data fault; this says why the device
     // cannot play one that exists.
     std::fprintf(stderr, "audio: clip '%s' is not played: %s\n", name.c_str(), why.c_str());

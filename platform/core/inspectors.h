@@ -1,8 +1,10 @@
 #pragma once
-// What `inspect NAME` shows of something that is not a scene object (the game state, say). The
-// game registers it where it defines the thing; the script player looks it up by name.
+// What `inspect NAME` shows of something that is not a scene object (the game state, the stored
+// preferences). Whoever defines the thing registers it there; the script player looks it up by
+// name and hands it the world it plays.
 //
-//   const InspectorRegistration inspectGameManager{"GameManager", [] { return nlohmann::json{...}; }};
+//   const InspectorRegistration inspectGameManager{"GameManager", [](World&) { return nlohmann::json{...};
+//   }};
 
 #include <string_view>
 
@@ -10,7 +12,9 @@
 
 namespace derrick {
 
-using Inspector = nlohmann::json (*)();
+class World;
+
+using Inspector = nlohmann::json (*)(World& world);
 
 struct InspectorRegistration {
   InspectorRegistration(const char* name, Inspector inspect);

@@ -294,8 +294,10 @@ void World::resetStandIn() {
 }
 
 Component& World::standInComponent(const std::type_info& type, std::unique_ptr<Component> (*make)()) {
-  for (auto& c : standInComponents_)
-    if (typeid(*c) == type) return *c;
+  for (auto& c : standInComponents_) {
+    Component& existing = *c;
+    if (typeid(existing) == type) return existing;
+  }
   auto c = make();
   c->object_ = standIn_.get();
   c->started_ = true;

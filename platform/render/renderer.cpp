@@ -186,15 +186,15 @@ struct Patch {
 
 }  // namespace
 
-fs::path textFont() {
-  static const char* const kCandidates[] = {
-      "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+fs::path textFont(const fs::path& dataDir) {
+  const fs::path candidates[] = {
+      dataDir / "fonts" / "Andika-Regular.ttf", "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
       "/usr/share/fonts/truetype/andika/Andika-R.ttf",  // the file's name in older packages
   };
   std::error_code ec;
-  for (const char* f : kCandidates)
+  for (const fs::path& f : candidates)
     if (fs::is_regular_file(f, ec)) return f;
-  throw std::runtime_error(std::string("render: no font file ") + kCandidates[0] +
+  throw std::runtime_error("render: no font file " + candidates[1].string() +
                            "; install the Debian package fonts-sil-andika");
 }
 
@@ -340,7 +340,7 @@ struct Renderer::State {
 };
 
 Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<State>(world, target)) {
-  const fs::path file = textFont();
+  const fs::path file = textFont(world.system<SceneTable>().dataDir());
   if (SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32)) {
     SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
     s_->plain = SDL_CreateTextureFromSurface(target, white);

@@ -56,8 +56,9 @@ class Renderer {
 // first frame then takes them as they are ready.
 void prepareFirstFrame(World& world);
 
-// The font of every text: SIL Andika, from Debian's fonts-sil-andika. Throws std::runtime_error
-// naming the file and the package when it is not installed.
-[[nodiscard]] std::filesystem::path textFont();
+// The font of every text: SIL Andika, as fonts/Andika-Regular.ttf in the data folder (the
+// browser's data has it there), else from Debian's fonts-sil-andika. Throws std::runtime_error
+// naming the file and the package when there is none.
+[[nodiscard]] std::filesystem::path textFont(const std::filesystem::path& dataDir);
 
 }  // namespace derrick

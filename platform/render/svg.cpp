@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/parse_number.h"
+
 namespace derrick {
 
 namespace {
@@ -21,7 +23,7 @@ std::optional<float> length(std::string_view v) {
   while (!v.empty() && space(v.front())) v.remove_prefix(1);
   while (!v.empty() && space(v.back())) v.remove_suffix(1);
   float x = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), x);
+  auto [end, ec] = parseFloat(v.data(), v.data() + v.size(), x);
   if (ec != std::errc() || !(x > 0)) return std::nullopt;
   std::string_view unit(end, static_cast<std::size_t>(v.data() + v.size() - end));
   if (unit.empty() || unit == "px") return x;
@@ -40,7 +42,7 @@ std::optional<std::array<float, 4>> viewBox(std::string_view v) {
   const char* end = v.data() + v.size();
   for (float& x : n) {
     while (p < end && (space(*p) || *p == ',')) ++p;
-    auto [next, ec] = std::from_chars(p, end, x);
+    auto [next, ec] = parseFloat(p, end, x);
     if (ec != std::errc()) return std::nullopt;
     p = next;
   }

@@ -95,8 +95,12 @@ bool AppServices::openUrl(std::string_view url) {
   world_.trace("url", {{"url", url}});
   if (!opensAddresses_) return true;
   std::string address(url);
-  if (SDL_OpenURL(address.c_str()) != 0)
+  std::string why;
+  if (opener_) {
+    if (!opener_(address, why)) warn("url: the system could not open '" + address + "': " + why);
+  } else if (SDL_OpenURL(address.c_str()) != 0) {
     warn("url: the system could not open '" + address + "': " + SDL_GetError());
+  }
   return true;
 }
 

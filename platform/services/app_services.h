@@ -2,6 +2,7 @@
 // Application services: quit, opening an address in the system's browser or store, internet
 // reachability and the application's own identity.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ class AppServices : public System {
   void setOffline(bool offline) { offline_ = offline; }
   // Window runs hand addresses to the system; headless runs only trace them.
   void setOpensAddresses(bool opens) { opensAddresses_ = opens; }
+  // Where a window run hands accepted addresses (the page's new tab in a browser); it returns
+  // false with the reason when it cannot open one. Without it, SDL_OpenURL.
+  using Opener = std::function<bool(const std::string& url, std::string& why)>;
+  void setOpener(Opener open) { opener_ = std::move(open); }
+  // What the platform knows of the network (the browser's online flag); without it, reachable.
+  void setReachability(std::function<bool()> reachable) { reachable_ = std::move(reachable); }
   // The promotion server (--promo-server or DERRICK_PROMO_SERVER), already checked by
   // whyServerRefused; empty: none, and nothing is ever fetched from it.
   void setPromotionServer(std::string server);
@@ -45,7 +52,7 @@ class AppServices : public System {
   // Returns whether the address was accepted.
   bool openUrl(std::string_view url);
   // The desktop build does not probe the network: reachable unless --offline.
-  [[nodiscard]] bool internetReachable() const { return !offline_; }
+  [[nodiscard]] bool internetReachable() const { return !offline_ && (!reachable_ || reachable_()); }
   // Its scheme and host, without a trailing '/'; empty when none is set.
   [[nodiscard]] const std::string& promotionServer() const { return promotionServer_; }
   [[nodiscard]] std::string_view applicationIdentifier() const { return kApplicationIdentifier; }
@@ -58,6 +65,8 @@ class AppServices : public System {
   World& world_;
   bool offline_ = false;
   bool opensAddresses_ = false;
+  Opener opener_;
+  std::function<bool()> reachable_;
   std::string promotionServer_;
 };
 

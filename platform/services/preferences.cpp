@@ -15,9 +15,19 @@
 #include <SDL_stdinc.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/inspectors.h"
+
 namespace derrick {
 
 namespace {
+
+// `inspect Preferences` in a script shows what is stored now, key by key.
+const InspectorRegistration inspectPreferences{
+    "Preferences", [](World& world) {
+      nlohmann::json values = nlohmann::json::object();
+      for (const auto& [key, value] : world.system<Preferences>().values()) values[key] = value;
+      return nlohmann::json{{"name", "Preferences"}, {"values", values}};
+    }};
 
 std::string errorText(int error) { return std::strerror(error); }
 
@@ -60,10 +70,8 @@ struct Reading {
   std::vector<std::string> faults;
 };
 
-// Stored values are counts and flags: never below 0, and a count read back can always be raised
-// by one without overflowing.
-constexpr std::int64_t kLowest = 0;
-constexpr std::int64_t kHighest = INT_MAX - 1;
+constexpr std::int64_t kLowest = Preferences::kLowest;
+constexpr std::int64_t kHighest = Preferences::kHighest;
 
 Reading readEntries(const nlohmann::json& doc) {
   Reading r;
@@ -195,6 +203,7 @@ void Preferences::moveAside(const std::string& why) {
   }
   warn("prefs: " + file_.string() + " " + why + "; kept as " + aside.filename().string() +
        ", starting from defaults");
+  if (onWritten_) onWritten_();
 }
 
 // Whole file to a fresh temporary beside it, fsync, rename over the old one, fsync the folder:
@@ -230,6 +239,7 @@ void Preferences::save() {
     ::fsync(dir);
     ::close(dir);
   }
+  if (onWritten_) onWritten_();
 }
 
 void Preferences::warn(const std::string& text) {

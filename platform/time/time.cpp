@@ -52,9 +52,9 @@ void Routine::Awaiter::await_resume() const {
   if (inner && inner.promise().error) std::rethrow_exception(inner.promise().error);
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle ended) const noexcept {
+co::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle ended) const noexcept {
   promise_type& p = ended.promise();
-  if (!p.parent) return std::noop_coroutine();
+  if (!p.parent) return co::noop_coroutine();
   p.root->leaf = p.parent == Handle::from_promise(*p.root) ? Handle{} : p.parent;
   return p.parent;
 }

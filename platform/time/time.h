@@ -8,6 +8,7 @@
 //     co_await wait(0.2f); hide("1"); show("2");
 //   }
 //   startRoutine(*this, showFreq());            // runs at once up to its first wait
+//   startRoutine(*this, &s1::showFreq);         // the same; how a routine starts itself again
 //   stopAllRoutines(*this);
 //
 //   Routine s11::CamZoomOut() {                 // a routine may wait for another one: it runs at
@@ -20,12 +21,12 @@
 // clock's rate is 0 nothing fires and nothing resumes. Everything of a component ends when the
 // component is removed, its object destroyed or the scene ends.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/coroutine.h"
 #include "platform/core/world.h"
 
 namespace derrick {
@@ -35,7 +36,7 @@ namespace derrick {
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
   Routine& operator=(Routine&& other) noexcept;
@@ -73,13 +74,13 @@ struct Routine::promise_type {
   // Hands control back to the routine awaiting this one; the started one stays at its end.
   struct FinalAwaiter {
     [[nodiscard]] bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle ended) const noexcept;
+    co::coroutine_handle<> await_suspend(Handle ended) const noexcept;
     void await_resume() const noexcept {}
   };
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
   // Suspended until started, so the owner is known before any of its code runs.
-  std::suspend_always initial_suspend() noexcept { return {}; }
+  co::suspend_always initial_suspend() noexcept { return {}; }
   // Kept until its runner (or its caller) frees it, which must happen outside its own frame.
   FinalAwaiter final_suspend() noexcept { return {}; }
   void return_void() {}
@@ -175,5 +176,13 @@ void invoke(Component& target, std::string_view method, float seconds);
 void cancelInvokes(Component& target);
 void startRoutine(Component& owner, Routine routine);
 void stopAllRoutines(Component& owner);
+
+// A fresh run of one of the owner's routines, named by its member: how a routine starts itself
+// again (a call of itself by name in its own body reads to clang as endless recursion, which it
+// is not: the call only makes the new routine, which runs from startRoutine).
+template <class C>
+void startRoutine(C& owner, Routine (C::*routine)()) {
+  startRoutine(owner, (owner.*routine)());
+}
 
 }  // namespace derrick

@@ -111,9 +111,10 @@ TEST_F(RatingRuleTest, TheCountCarriesOverFromTheStoreAcrossLaunches) {
 }
 
 // A stored count at the top of the range (a file from elsewhere, or one written by hand): read
-// at load within 0 … INT_MAX - 1, it is counted on without overflowing, here and on a second
-// completion in the same run.
-TEST_F(RatingRuleTest, ACountAtTheTopOfTheRangeIsCountedOnWithoutOverflowing) {
+// at load within 0 … INT_MAX - 1, it stays at that top on every completion, here and in a second
+// one of the same run, so what is written reads back as it was and no later launch finds the
+// file out of range again.
+TEST_F(RatingRuleTest, ACountAtTheTopOfTheRangeStaysThereAndReadsBackAsWritten) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("derrick-rating-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -122,9 +123,17 @@ TEST_F(RatingRuleTest, ACountAtTheTopOfTheRangeIsCountedOnWithoutOverflowing) {
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass);
     GameManager::Instance().currentaddnumber = prefs().getInt(kRateUsCheckKey);  // the level's start
-    EXPECT_EQ(complete(), RatingOutcome::PromptShown);
-    EXPECT_EQ(prefs().getInt(kRateUsCheckKey), INT_MAX);
+    EXPECT_EQ(complete(), RatingOutcome::NextOffered) << "INT_MAX - 1 is even";
+    EXPECT_EQ(prefs().getInt(kRateUsCheckKey), INT_MAX - 1);
   }
+  const auto kept =
+      std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+  World again;  // the next launch
+  again.system<Preferences>().useFile(folder / "prefs.json");
+  EXPECT_EQ(again.system<Preferences>().getInt(kRateUsCheckKey), INT_MAX - 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            kept)
+      << "no new copy of a broken file";
   GameManager::Instance().currentaddnumber = 0;
   std::filesystem::remove_all(folder);
 }

@@ -15,6 +15,15 @@ namespace {
 
 float angle(World& w, const std::string& name) { return w.find(name).localEulerAngles().z; }
 
+struct Arrivals : Component {
+  int arrived = 0;
+  void stopTanker() { ++arrived; }
+  const MethodTable& methods() const override {
+    static const MethodTable t{method<&Arrivals::stopTanker>("stopTanker")};
+    return t;
+  }
+};
+
 }  // namespace
 
 TEST(Wheels, EveryMemberTurnsLinearlyAndEndlesslyUntilStoppedWhereItStands) {
@@ -100,4 +109,26 @@ TEST(Wheels, ASingleWheelSpinsTheSameWay) {
   s.run(0.5);
   EXPECT_NEAR(angle(s.world, "front"), 240, 0.5f) << "two turns in 1.5 s";
   EXPECT_EQ(Wheels("tyre", 8).member(8), "tyre8");
+}
+
+TEST(Wheels, ADriveMovesTheVehicleWithinItsParentWhileItsWheelsTurnAndCallsOnArrival) {
+  KitStage s;
+  Arrivals& level = s.world.create("level").add<Arrivals>();
+  SceneObject& track = s.world.create("track");
+  track.setPosition({1, -1, 0});
+  SceneObject& tanker = s.world.create("tanker", &track);
+  tanker.setLocalPosition({-13, 2, 0});
+  constexpr Wheels tires{"tire", 2};
+  for (int n = 1; n <= 2; ++n) s.sprite(tires.member(n), &tanker);
+  tires.drive(level, "tanker",
+              {.x = -5, .y = 2, .time = 2, .oncomplete = "stopTanker", .spin = {.z = -1080, .time = 2}});
+  s.run(0.25);
+  EXPECT_NEAR(tanker.localPosition().x, -12, 1e-3f) << "linear, relative to its parent";
+  EXPECT_NEAR(derrick::testing::signedAngle(angle(s.world, "tire2")), -90, 0.5f)
+      << "two clockwise turns in 2 s";
+  EXPECT_EQ(level.arrived, 0);
+  s.run(1.8);
+  EXPECT_NEAR(tanker.localPosition().x, -5, 1e-4f);
+  EXPECT_EQ(level.arrived, 1);
+  EXPECT_TRUE(isTweening(s.get("tire1"), TweenKind::rotate)) << "the level stops them";
 }

@@ -6,7 +6,9 @@
 #   # promo-server: good             run beside the tests' promotion server in that mode, given
 #                                    to the game as --promo-server
 #   # promo-requests: 3              ... which must then have had exactly that many requests
-# The game runs in the source folder, so paths in "# args:" are relative to it.
+#   # prefs: tests/scripts/fixtures/x.json   the run starts from a copy of that preferences file;
+#                                    without it, from none (a fresh installation)
+# The game runs in the source folder, so paths in "# args:" and "# prefs:" are relative to it.
 # With -DHIDE=DIR -DWORK=DIR (the installed game's runs) the game runs in WORK instead, which holds
 # copies of the tests' fixtures, with DIR (the source tree) hidden under an empty folder.
 file(MAKE_DIRECTORY ${OUT})
@@ -17,6 +19,7 @@ set(expects)
 set(counts)
 set(server)
 set(requests)
+set(prefs)
 get_filename_component(root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 foreach(line IN LISTS lines)
   if(line MATCHES "^# args: (.*)$")
@@ -30,8 +33,15 @@ foreach(line IN LISTS lines)
     set(server ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# promo-requests: ([0-9]+)$")
     set(requests --expect-requests ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# prefs: (.*)$")
+    set(prefs ${root}/${CMAKE_MATCH_1})
   endif()
 endforeach()
+# Each run starts from the preferences it names, never from what an earlier run stored.
+file(REMOVE ${OUT}/${stem}.prefs)
+if(prefs)
+  file(COPY_FILE ${prefs} ${OUT}/${stem}.prefs)
+endif()
 set(trace ${OUT}/${stem}.jsonl)
 set(launcher)
 if(server)

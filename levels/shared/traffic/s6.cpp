@@ -114,23 +114,23 @@ Routine s6::Car1() {
   co_await wait(0.5f);
   makeCar(car1, tempCar1, car1Count, "car", -53.7f, -2.55f);
   co_await wait(8);
-  startRoutine(*this, Car1());
+  startRoutine(*this, &s6::Car1);
   co_await wait(15);
   makeCar(car2, tempCar2, car1Count, "car", -53.7f, -2.55f);
   co_await wait(18);
-  startRoutine(*this, Car1());
+  startRoutine(*this, &s6::Car1);
 }
 
 Routine s6::Car2() {
   co_await wait(15);
   makeCar(car3, tempCar3, car2Count, "car_", -50.7f, -1.71f);
   co_await wait(3);
-  startRoutine(*this, Car2());
+  startRoutine(*this, &s6::Car2);
   co_await wait(8);
   log("d");
   makeCar(car4, tempCar4, car2Count, "car_", -50.7f, -1.71f);
   co_await wait(10);
-  startRoutine(*this, Car2());
+  startRoutine(*this, &s6::Car2);
 }
 
 void s6::makeCar(const ObjectRef& from, ObjectRef& held, int& counter, std::string_view prefix, float x,

@@ -107,7 +107,7 @@ Routine s7::lightOn() {
   co_await wait(0.3f);
   show("light");
   co_await wait(0.1f);
-  startRoutine(*this, lightOn());
+  startRoutine(*this, &s7::lightOn);
 }
 
 void s7::next() { loadScene(SceneIndex::tanker); }

@@ -121,6 +121,16 @@ TEST(App, AScriptPlaysAFixtureSceneAndTheTraceSaysWhatHappened) {
   EXPECT_LT(t.find("routine done"), t.find("late call")) << "0.3 s passes before 1 s";
 }
 
+TEST(App, InspectPreferencesWritesWhatIsStoredKeyByKey) {
+  std::ofstream(temp("prefs.json")) << R"({"rated": 1, "rateUsCheck": 3})";
+  std::string trace = temp("prefs_trace.jsonl");
+  ASSERT_EQ(run("inspect Preferences\n", trace), 0);
+  EXPECT_NE(readFile(trace).find(R"("ev":"inspect","name":"Preferences","values":{"rateUsCheck":3,"rated":1}})"),
+            std::string::npos)
+      << readFile(trace);
+  std::filesystem::remove(temp("prefs.json"));
+}
+
 TEST(App, TheSameScriptAndSeedGiveTheSameTraceByteForByte) {
   std::string first = temp("first.jsonl"), second = temp("second.jsonl");
   ASSERT_EQ(run(kPlay, first, {"--trace-calls", "--seed", "7"}), 0);

@@ -19,6 +19,10 @@ struct Warnings : TraceSink {
   }
 };
 
+void writeText(const std::filesystem::path& file, std::string_view text) {
+  derrick::test::writeFile(file, std::vector<char>(text.begin(), text.end()));
+}
+
 // A world whose clips come from a temp folder holding "pop" (0.5 s).
 class AudioSourceTest : public ::testing::Test {
  protected:
@@ -99,6 +103,32 @@ TEST_F(AudioSourceTest, MissingClipIsADataFaultThatThrowsInStrictModeAndPlaysSil
   world.setStrict(true);
   AudioSource& other = source("also-missing");
   EXPECT_THROW(other.play(), SceneDataError);
+}
+
+TEST_F(AudioSourceTest, ClipsThatArriveLaterPlayForTheLengthTheirFolderListsAhead) {
+  TempFolder later("derrick-audio-later");
+  writeText(later.path() / "lengths.json", R"({"chime": [16000, 8000], "hum": [88200, 88200]})");
+  world.system<AudioClips>().setFolder(later.path());
+  AudioSource& chime = source("chime");
+  chime.play();
+  advance(1.9);
+  EXPECT_TRUE(chime.isPlaying()) << "two seconds, from the list, with no file yet";
+  advance(0.2);
+  EXPECT_FALSE(chime.isPlaying());
+  EXPECT_FLOAT_EQ(world.system<AudioClips>().length("hum"), 1.0f);
+  EXPECT_TRUE(warnings.texts.empty());
+}
+
+TEST_F(AudioSourceTest, ALengthListThatIsNotNumbersIsADataFault) {
+  TempFolder later("derrick-audio-bad-list");
+  writeText(later.path() / "lengths.json", R"({"chime": [16000, 0], "hum": "long"})");
+  world.system<AudioClips>().setFolder(later.path());
+  ASSERT_EQ(warnings.texts.size(), 2u);
+  EXPECT_NE(warnings.texts[0].find("/chime"), std::string::npos) << warnings.texts[0];
+  writeText(later.path() / "lengths.json", "[1, 2]");
+  world.system<AudioClips>().setFolder(later.path());
+  ASSERT_EQ(warnings.texts.size(), 3u);
+  EXPECT_NE(warnings.texts[2].find("not a JSON object"), std::string::npos) << warnings.texts[2];
 }
 
 TEST_F(AudioSourceTest, PlayedSourcesAreListedOnceUntilTheyOrTheirObjectsEnd) {

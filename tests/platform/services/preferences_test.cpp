@@ -232,6 +232,30 @@ TEST(Preferences, ValuesWithinTheRangeAreReadAsTheyStand) {
   w.setTraceSink(nullptr);
 }
 
+// The browser keeps the folder in IndexedDB only when told: every change on disk tells, and only
+// a change that happened.
+TEST(Preferences, EachChangeOnDiskIsToldAfterItIsDone) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.json";
+  put(file, "{\"rated\": 1.5}");
+  World w;
+  auto& prefs = w.system<Preferences>();
+  std::vector<std::vector<std::string>> seen;  // the folder's files at each call
+  prefs.setOnWritten([&] { seen.push_back(dir.names()); });
+  prefs.useFile(file);
+  ASSERT_EQ(seen.size(), 1u) << "the broken file moved aside";
+  ASSERT_EQ(seen[0].size(), 1u);
+  EXPECT_EQ(seen[0][0].rfind("prefs.json.broken-", 0), 0u) << seen[0][0];
+  prefs.setInt("rated", 1);
+  ASSERT_EQ(seen.size(), 2u) << "the write, once it is in place";
+  EXPECT_EQ(seen[1].size(), 2u);
+  EXPECT_NE(contents(file).find("\"rated\": 1"), std::string::npos);
+
+  prefs.useFile(dir.path / "no such folder" / "prefs.json");
+  prefs.setInt("rated", 2);
+  EXPECT_EQ(seen.size(), 2u) << "a write that failed changed nothing";
+}
+
 TEST(Preferences, AFileThatCannotBeWrittenKeepsTheValueForTheRunWithAWarning) {
   TempDir dir;
   World w;

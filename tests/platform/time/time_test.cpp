@@ -56,9 +56,9 @@ struct Probe : Component {
   Routine car() {
     co_await wait(1.0f);
     ++made;
-    startRoutine(*this, car());
+    startRoutine(*this, &Probe::car);
     co_await wait(1.0f);
-    startRoutine(*this, car());
+    startRoutine(*this, &Probe::car);
   }
 };
 

@@ -61,15 +61,15 @@ void AudioClips::setFolder(std::filesystem::path folder) {
     world_.dataFault("audio: " + list.string() + " is not a JSON object");
     return;
   }
-  for (const auto& [clip, bytes] : doc.items()) {
-    if (!bytes.is_array() || bytes.size() != 2 || !bytes[0].is_number_unsigned() ||
-        !bytes[1].is_number_unsigned() || bytes[1].get<std::uint32_t>() == 0) {
-      world_.dataFault("audio: " + list.string() + ": /" + clip + ": not [data bytes, bytes a second]");
+  for (const auto& [clip, numbers] : doc.items()) {
+    if (!numbers.is_array() || numbers.size() != 2 || !numbers[0].is_number_unsigned() ||
+        !numbers[1].is_number_unsigned() || numbers[1].get<std::uint32_t>() == 0) {
+      world_.dataFault("audio: " + list.string() + ": /" + clip + ": not [samples, samples a second]");
       continue;
     }
-    // The same division as a WAV header's, so a listed clip lasts to the sample what its file does.
-    lengths_[clip] =
-        static_cast<float>(bytes[0].get<std::uint32_t>()) / static_cast<float>(bytes[1].get<std::uint32_t>());
+    // The same division as clipLength's of an Ogg file, so a listed clip lasts what its file does.
+    lengths_[clip] = static_cast<float>(static_cast<double>(numbers[0].get<std::uint32_t>()) /
+                                        numbers[1].get<std::uint32_t>());
   }
 }
 

@@ -55,7 +55,7 @@ class AudioClips : public System {
  public:
   explicit AudioClips(World& world);
   // A folder whose clips arrive later (the browser fetches them after the first frame) names
-  // their lengths in lengths.json beside them: {"NAME": [data bytes, bytes a second], ...}.
+  // their lengths in lengths.json beside them: {"NAME": [samples, samples a second], ...}.
   void setFolder(std::filesystem::path folder);
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
   // Seconds; a clip that is missing or unreadable is a data fault, and has length 0.

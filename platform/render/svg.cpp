@@ -170,7 +170,7 @@ bool plainRectangle(std::string_view text) {
     while (!v.empty() && space(v.front())) v.remove_prefix(1);
     while (!v.empty() && space(v.back())) v.remove_suffix(1);
     if (v.ends_with("px")) v.remove_suffix(2);
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    auto [p, ec] = parseFloat(v.data(), v.data() + v.size(), out);
     return ec == std::errc() && p == v.data() + v.size();
   };
   float x = 0, y = 0, w = -1, h = -1;

@@ -4,6 +4,7 @@
 #   make dist    the release build installed into a folder and packed: build/derrick-VERSION.tar.gz
 #   make web     install what the browser build needs, build it into build/web/ (a no-op when nothing changed)
 #   make web-test  serve build/web on 127.0.0.1 and play the scripts in headless Chromium
+#   make fuzz    build the libFuzzer targets (clang) and run each for 60 s (FUZZ_SECONDS=N)
 # Also: make bench, make format, make clean.  JOBS=N overrides the parallelism.
 
 SHELL := /bin/bash
@@ -12,8 +13,9 @@ SOURCE_DIRS := $(wildcard platform frame menus levels tests bench tools)
 
 VERSION := $(shell grep -m1 -o 'derrick VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 DIST_MAX_BYTES := 3000000
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench format clean deps release dev dist web web-test
+.PHONY: run test bench format clean deps release dev dist web web-test fuzz
 
 deps:
 	@tools/install-deps
@@ -31,6 +33,12 @@ run: release
 
 test: dev
 	ctest --preset dev -j $(JOBS)
+
+fuzz: deps
+	@tools/install-deps clang libclang-rt-14-dev
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/run-fuzzers $(FUZZ_SECONDS)
 
 bench: release
 	@if [ -x build/release/bench/derrick_bench ]; then \

@@ -19,4 +19,10 @@ namespace derrick::bench {
 
 void benchmarkScript(benchmark::State& state, const char* script);
 
+// A whole route (tests/scripts/route_*.txt), from the main menu to the script's end through every
+// scene load. The frames that end by building the next scene are counted apart (how many, the
+// slowest, their mean, the scene they leave); the busiest second, the slowest frame (and its
+// scene) and the mean are the play between them.
+void benchmarkRoute(benchmark::State& state, const char* script);
+
 }  // namespace derrick::bench

@@ -19,6 +19,8 @@ class Sprite;
 
 class Controller : public Component, public ByName<Controller> {
  public:
+  // Every scene of the game has one: a strict run rejects a scene file without.
+  static constexpr bool kRunsScene = true;
   void start() final;
   void update() final;
 

@@ -1,8 +1,10 @@
 #include "platform/app/app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
@@ -41,6 +43,7 @@ struct App::State {
   std::unique_ptr<Offscreen> offscreen;
   std::unique_ptr<Window> window;
   bool ended = false;
+  bool traceFailed = false;  // a write of the trace failed (a full disk): the run fails
   ~State() {
     window.reset();
     offscreen.reset();
@@ -112,7 +115,11 @@ App::~App() = default;
 World& App::world() { return s_->engine.world(); }
 const Options& App::options() const { return s_->options; }
 
-int App::runHeadless() { return s_->player->run(); }
+int App::runHeadless() {
+  const int status = s_->player->run();
+  closeTrace();
+  return s_->traceFailed ? std::max(status, 1) : status;
+}
 
 bool App::frame() {
   State& s = *s_;
@@ -127,15 +134,25 @@ bool App::frame() {
 
 int App::finish() {
   s_->ended = true;
-  struct Close {
-    App& app;
-    ~Close() { app.closeTrace(); }
-  } close{*this};
-  return s_->window ? s_->window->finish() : 0;
+  int status = 0;
+  try {
+    status = s_->window ? s_->window->finish() : 0;
+  } catch (...) {
+    closeTrace();
+    throw;
+  }
+  closeTrace();
+  return s_->traceFailed ? std::max(status, 1) : status;
 }
 
 void App::closeTrace() noexcept {
   s_->engine.world().setTraceSink(nullptr);
+  if (s_->trace) {
+    if (std::string why = s_->trace->close(); !why.empty()) {
+      std::fprintf(stderr, "derrick: %s\n", why.c_str());
+      s_->traceFailed = true;
+    }
+  }
   s_->trace.reset();
 }
 
@@ -169,7 +186,12 @@ int exitStatus(const std::exception_ptr& error) {
   } catch (const SceneDataError& e) {
     std::fprintf(stderr, "derrick: scene data: %s\n", e.what());
     return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "derrick: out of memory (a scene, a preset or a script asks for far too much)\n");
+    return 2;
   } catch (const std::exception& e) {
+    // Whatever else escapes (a number the JSON library cannot hold, say) ends the run with one
+    // message, never an abort.
     std::fprintf(stderr, "derrick: %s\n", e.what());
     return 2;
   } catch (...) {
@@ -187,7 +209,7 @@ int runApp(int argc, const char* const* argv) {
     while (app.frame()) {
     }
     return app.finish();
-  } catch (const std::runtime_error&) {
+  } catch (...) {
     return exitStatus(std::current_exception());
   }
 }

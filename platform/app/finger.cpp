@@ -63,10 +63,35 @@ bool Finger::draggable(const SceneObject& o) const {
 
 // ---- gestures -------------------------------------------------------------------------------
 
-Gesture Finger::tap(const SceneObject& o) const {
+Gesture Finger::tap(const SceneObject& o) const { return tapAt(centre(o)); }
+
+Gesture Finger::tapAt(Vec3 scenePoint) const {
   Gesture g(*this, Gesture::Kind::tap);
-  g.from_ = centre(o);
+  g.from_ = scenePoint;
   return g;
+}
+
+Gesture Finger::holdAt(Vec3 scenePoint, int frames) const {
+  Gesture g(*this, Gesture::Kind::hold);
+  g.from_ = scenePoint;
+  g.frames_ = std::max(0, frames);
+  return g;
+}
+
+Gesture Finger::dragAt(Vec3 scenePoint, Vec3 delta, int steps) const {
+  Gesture g(*this, Gesture::Kind::drag);
+  g.from_ = scenePoint;
+  g.delta_ = delta;
+  g.frames_ = std::max(1, steps);
+  return g;
+}
+
+std::optional<Vec3> Finger::sceneOf(Vec2 screen) const {
+  Camera* camera = Camera::main(world_);
+  if (!camera) return std::nullopt;
+  Vec3 p = camera->screenToWorld({screen.x, screen.y, 0});
+  p.z = 0;
+  return p;
 }
 
 Gesture Finger::press(const SceneObject& o) const {
@@ -75,21 +100,14 @@ Gesture Finger::press(const SceneObject& o) const {
   return g;
 }
 
-Gesture Finger::hold(const SceneObject& o, int frames) const {
-  Gesture g(*this, Gesture::Kind::hold);
-  g.from_ = centre(o);
-  g.frames_ = std::max(0, frames);
-  return g;
-}
+Gesture Finger::hold(const SceneObject& o, int frames) const { return holdAt(centre(o), frames); }
 
 Gesture Finger::release() const { return Gesture(*this, Gesture::Kind::release); }
 
 Gesture Finger::drag(const SceneObject& o, Vec3 delta, int steps, std::function<bool()> until) const {
-  Gesture g(*this, Gesture::Kind::drag);
-  g.from_ = centre(o);
-  g.delta_ = delta;
-  g.frames_ = std::max(1, steps);
+  Gesture g = dragAt(centre(o), delta, steps);
   g.held_ = o.ref();
+  g.follows_ = true;
   g.until_ = std::move(until);
   return g;
 }
@@ -130,7 +148,7 @@ bool Gesture::next() {
       }
       if (lifting_) return false;
       // The way is walked in the scene, so a finger on a moving camera still ends where it aims.
-      const bool gone = !finger_->world().resolve(held_) || (until_ && until_());
+      const bool gone = (follows_ && !finger_->world().resolve(held_)) || (until_ && until_());
       if (step <= frames_ && !gone) {
         const float k = static_cast<float>(step) / static_cast<float>(frames_);
         input.fingerMove(id, finger_->toScreen(from_ + delta_ * k));

@@ -39,6 +39,7 @@ class Gesture {
   std::function<bool()> until_{};
   int step_ = 0;
   bool lifting_ = false;
+  bool follows_ = false;  // a drag of an object, which lifts when the object is gone
 };
 
 class Finger {
@@ -79,6 +80,12 @@ class Finger {
   // A finger that is down at the scene point `from` moves by `delta` in `steps`, one a frame, and
   // stays down; it stops early when `until` holds.
   [[nodiscard]] Gesture move(Vec3 from, Vec3 delta, int steps, std::function<bool()> until = {}) const;
+  // The same gestures at a scene point, whatever lies there (random play, `tap at X Y`).
+  [[nodiscard]] Gesture tapAt(Vec3 scenePoint) const;
+  [[nodiscard]] Gesture holdAt(Vec3 scenePoint, int frames) const;
+  [[nodiscard]] Gesture dragAt(Vec3 scenePoint, Vec3 delta, int steps) const;
+  // The scene point under a screen pixel (the main camera's), or nothing without a camera.
+  [[nodiscard]] std::optional<Vec3> sceneOf(Vec2 screen) const;
 
   [[nodiscard]] World& world() const { return world_; }
   [[nodiscard]] int id() const { return id_; }

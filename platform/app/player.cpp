@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/trace_file.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/inspectors.h"
+#include "platform/core/random.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 
@@ -17,6 +23,25 @@ namespace {
 constexpr float kDefaultTimeout = 120.0f;
 constexpr float kDefaultDrag = 0.6f;
 constexpr int kFinger = 0;
+
+// The monkey's own draws (a small PCG), so its play is the same on every platform and the game's
+// own random draws are not shifted by it.
+struct MonkeyDraws {
+  std::uint64_t state;
+  explicit MonkeyDraws(std::uint32_t seed)
+      : state(0x853C49E6748FEA9Bull ^ (std::uint64_t(seed) << 21 | seed)) {
+    next();
+  }
+  std::uint32_t next() {
+    const std::uint64_t old = state;
+    state = old * 6364136223846793005ull + 1442695040888963407ull;
+    const auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const auto rot = static_cast<std::uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  }
+  int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+  float unit() { return static_cast<float>(next() >> 8) / 16777216.0f; }
+};
 
 }  // namespace
 
@@ -115,6 +140,9 @@ nlohmann::json Player::inspect(const SceneObject& o) const {
   const Sprite* s = o.tryGet<Sprite>();
   j["alpha"] = s ? nlohmann::json(s->color.a) : nlohmann::json();
   j["sortingOrder"] = s ? nlohmann::json(s->sortingOrder) : nlohmann::json();
+  const AudioSource* a = o.tryGet<AudioSource>();
+  j["sound"] = a ? nlohmann::json(a->isPlaying() ? "playing" : "silent") : nlohmann::json();
+  j["sprite"] = s && !s->picture().empty() ? nlohmann::json(s->picture()) : nlohmann::json();
   j["tappable"] = finger_.tappable(o);
   return j;
 }
@@ -251,7 +279,59 @@ Player::Task Player::play() {
           ok = false, why = "no active object '" + c.name + "'";
           break;
         }
-        world_.send(*o, c.target);
+        if (!world_.send(*o, c.target))
+          ok = false, why = "no component of '" + c.name + "' answers '" + c.target + "'";
+        break;
+      }
+      case K::tapAt: {
+        const std::optional<Vec3> at = finger_.sceneOf({c.number, c.number2});
+        if (!at) {
+          ok = false, why = "the scene has no camera to touch through";
+          break;
+        }
+        for (Gesture g = finger_.tapAt(*at); g.next();) co_await frame();
+        break;
+      }
+      case K::monkey: {
+        // Random play: taps, drags, holds and back keys over the visible picture, half of the
+        // touches aimed at something a finger can reach (a child goes for what shows).
+        MonkeyDraws draws(c.seed.value_or(world_.system<Random>().seedFor("monkey")));
+        const int events = static_cast<int>(c.number);
+        for (int i = 0; i < events && !world_.quitRequested() && !ending_; ++i) {
+          Camera* camera = Camera::main(world_);
+          if (!camera) {
+            co_await frame();
+            continue;
+          }
+          const PixelRect view = camera->viewport();
+          std::optional<Vec3> at =
+              finger_.sceneOf({view.x + draws.unit() * view.width, view.y + draws.unit() * view.height});
+          if (draws.below(2) == 0) {
+            std::vector<Vec3> reachable;
+            world_.forEachObject([&](SceneObject& o) {
+              if (!o.activeInHierarchy() || !Finger::liveCollider(o)) return;
+              const Vec3 centre = finger_.centre(o);
+              if (finger_.inPicture(finger_.toScreen(centre))) reachable.push_back(centre);
+            });
+            if (!reachable.empty())
+              at = reachable[static_cast<std::size_t>(draws.below(static_cast<int>(reachable.size())))];
+          }
+          const int kind = draws.below(100);
+          if (kind < 4 || !at) {
+            input.setBackKey(true);
+            co_await frame();
+            input.setBackKey(false);
+          } else if (kind < 50) {
+            for (Gesture g = finger_.tapAt(*at); g.next();) co_await frame();
+          } else if (kind < 80) {
+            const float reach = 2 * camera->size;
+            const Vec3 way{(draws.unit() - 0.5f) * reach * camera->aspect, (draws.unit() - 0.5f) * reach, 0};
+            for (Gesture g = finger_.dragAt(*at, way, 3 + draws.below(40)); g.next();) co_await frame();
+          } else {
+            for (Gesture g = finger_.holdAt(*at, 1 + draws.below(120)); g.next();) co_await frame();
+          }
+          for (int idle = draws.below(8); idle > 0; --idle) co_await frame();
+        }
         break;
       }
       case K::keyBack: {

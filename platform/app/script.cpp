@@ -1,6 +1,7 @@
 #include "platform/app/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -45,17 +46,30 @@ struct LineParser {
   [[noreturn]] void fail(const std::string& what) const {
     throw ScriptError(file + ":" + std::to_string(line) + ": " + what);
   }
+  // A finite number (from_chars also reads "inf" and "nan").
   float num(std::size_t i, const char* what) const {
     if (i >= w.size()) fail(std::string("missing ") + what);
     float v = 0;
     const std::string& s = w[i];
     auto [end, ec] = parseFloat(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) fail("'" + s + "' is not " + what);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+      fail("'" + s + "' is not " + what);
     return v;
+  }
+  // A whole number from 0 to most.
+  int whole(std::size_t i, const char* what, long long most) const {
+    if (i >= w.size()) fail(std::string("missing ") + what);
+    long long v = 0;
+    const std::string& s = w[i];
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < 0 || v > most)
+      fail("'" + s + "' is not " + what + " (a whole number from 0 to " + std::to_string(most) + ")");
+    return static_cast<int>(v);
   }
   float seconds(std::size_t i) const {
     float s = num(i, "a time in seconds");
     if (s < 0) fail("a time cannot be negative");
+    if (s > kMaxScriptSeconds) fail("a time is at most a day (86400 s)");
     return s;
   }
   const std::string& word(std::size_t i, const char* what) const {
@@ -89,7 +103,7 @@ struct LineParser {
     }
     if (cmd == "scene") {
       c.kind = K::scene;
-      c.number = num(rest(1), "a scene index");
+      c.number = static_cast<float>(whole(rest(1), "a scene index", kMaxSceneIndex));
       noMore(rest(2));
     } else if (cmd == "wait") {
       c.kind = K::wait;
@@ -99,7 +113,7 @@ struct LineParser {
       const std::string& what = word(rest(1), "what to wait for (scene, load, log, tappable, draggable, call)");
       if (what == "scene" || what == "load") {
         c.kind = what == "scene" ? K::waitforScene : K::waitforLoad;
-        c.number = num(rest(2), "a scene index");
+        c.number = static_cast<float>(whole(rest(2), "a scene index", kMaxSceneIndex));
       } else {
         if (what == "log") c.kind = K::waitforLog;
         else if (what == "tappable") c.kind = K::waitforTappable;
@@ -109,6 +123,15 @@ struct LineParser {
         c.name = word(rest(2), what == "log" ? "the log text" : what == "call" ? "a method name" : "an object name");
       }
       c.seconds = timeout(rest(3));
+    } else if (cmd == "tap" && w.size() == at + 4 && w[at + 1] == "at") {
+      c.kind = K::tapAt;
+      c.number = num(rest(2), "X, a screen pixel");
+      c.number2 = num(rest(3), "Y, a screen pixel");
+    } else if (cmd == "monkey") {
+      c.kind = K::monkey;
+      c.number = static_cast<float>(whole(rest(1), "a number of events", kMaxMonkeyEvents));
+      if (w.size() > rest(2)) c.seed = static_cast<std::uint32_t>(whole(rest(2), "a seed", 4294967295LL));
+      noMore(rest(3));
     } else if (cmd == "tap" || cmd == "press" || cmd == "inspect" || cmd == "screenshot") {
       c.kind = cmd == "tap" ? K::tap : cmd == "press" ? K::press : cmd == "inspect" ? K::inspect : K::screenshot;
       c.name = word(rest(1), cmd == "screenshot" ? "a file path" : "an object name");

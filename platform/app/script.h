@@ -2,6 +2,7 @@
 // Scripts: a child's play written down, one command per line (see README: Scripts and traces).
 // A script is parsed whole before it runs, so a bad line is a usage error before any frame.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,11 @@
 
 namespace derrick {
 
+// Times are finite and at most a day; a scene index or a monkey's count stays far inside an int.
+inline constexpr float kMaxScriptSeconds = 86400;
+inline constexpr long long kMaxSceneIndex = 100000;
+inline constexpr long long kMaxMonkeyEvents = 10000000;
+
 class ScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -17,8 +23,26 @@ class ScriptError : public std::runtime_error {
 
 struct ScriptCommand {
   enum class Kind {
-    scene, wait, waitforScene, waitforLoad, waitforLog, waitforTappable, waitforDraggable, waitforCall,
-    tap, press, release, hold, dragTo, dragBy, callback, keyBack, inspect, screenshot,
+    scene,
+    wait,
+    waitforScene,
+    waitforLoad,
+    waitforLog,
+    waitforTappable,
+    waitforDraggable,
+    waitforCall,
+    tap,
+    press,
+    release,
+    hold,
+    dragTo,
+    dragBy,
+    callback,
+    keyBack,
+    inspect,
+    screenshot,
+    tapAt,
+    monkey,
   };
   Kind kind = Kind::wait;
   int line = 0;
@@ -26,8 +50,9 @@ struct ScriptCommand {
   std::string name;     // object, method, log text or path
   std::string target;   // drag target, or callback method
   std::string part;     // drag "with PART"
-  float number = 0;     // scene index, seconds, DX
-  float number2 = 0;    // DY
+  float number = 0;     // scene index, seconds, DX, X, a monkey's events
+  float number2 = 0;    // DY, Y
+  std::optional<std::uint32_t> seed;  // a monkey's own
   std::optional<float> seconds;  // a duration or a timeout where one was given
   bool tried = false;   // "try": a command that cannot act is noted and the script goes on
 };

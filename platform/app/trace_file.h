@@ -20,13 +20,21 @@ class TraceFile : public TraceSink {
   TraceFile(const TraceFile&) = delete;
   TraceFile& operator=(const TraceFile&) = delete;
   void write(std::uint64_t frame, double time, std::string_view ev, const nlohmann::json& fields) override;
+  // Closes the file; what went wrong with any write so far (a full disk), or "".
+  [[nodiscard]] std::string close();
 
  private:
+  std::filesystem::path path_;
   std::FILE* file_ = nullptr;
+  std::string error_;
   std::string line_;
 };
 
-// Rounds every float of a value to 5 decimals (positions, alphas), so traces stay readable.
+// The text with every byte that is not part of well-formed UTF-8 written as the four characters
+// \xNN, so a Latin-1 word in a script or a path shows in the trace instead of stopping the run.
+[[nodiscard]] std::string validUtf8(std::string_view text);
+// Rounds every float of a value to 5 decimals (positions, alphas), so traces stay readable, and
+// makes every text valid UTF-8 (validUtf8).
 nlohmann::json rounded(const nlohmann::json& value);
 nlohmann::json toJson(Vec3 v);
 

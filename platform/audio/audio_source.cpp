@@ -7,11 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/clip_file.h"
+#include "platform/core/data_path.h"
 
 namespace derrick {
 
 void AudioSource::describe(Fields<AudioSource>& f) {
-  f("clip", &AudioSource::clip)("volume", &AudioSource::volume)("loop", &AudioSource::loop);
+  f.custom("clip", &AudioSource::readClip);
+  f("volume", &AudioSource::volume).atLeast(0)("loop", &AudioSource::loop);
   f("playOnStart", &AudioSource::playOnStart);
 }
 
@@ -36,6 +38,15 @@ bool AudioSource::isPlaying() const {
 }
 
 double AudioSource::playhead() const { return isPlaying() ? world().clock().time - startedAt_ : 0.0; }
+
+std::string AudioSource::readClip(const nlohmann::json& j, const LoadContext& context) {
+  if (!j.is_string()) return "expected the name of a sound";
+  std::string why;
+  if (fileInFolder(clipsFolder(context.dataDir), j.get<std::string>() + ".ogg", why).empty())
+    return "clip " + why;
+  clip = j.get<std::string>();
+  return "";
+}
 
 DERRICK_COMPONENT(AudioSource)
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -31,6 +33,9 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnStart = false;
+
+  // A scene file's clip: a name inside the sounds folder (no absolute path, no "..").
+  std::string readClip(const nlohmann::json& j, const LoadContext& context);
 
   void start() override;
   // From the start, also when it is already playing.

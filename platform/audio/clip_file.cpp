@@ -7,14 +7,20 @@
 
 #include <SDL.h>
 
+#include "platform/core/data_path.h"
+
 namespace derrick {
 
 namespace fs = std::filesystem;
 
 fs::path clipFile(const fs::path& folder, const std::string& name, std::string& why) {
   std::error_code ec;
-  for (const char* extension : {".ogg", ".wav"})
-    if (fs::path file = folder / (name + extension); fs::is_regular_file(file, ec)) return file;
+  for (const char* extension : {".ogg", ".wav"}) {
+    // Kept inside the folder like every file scene data names (no "..", no link out of it).
+    const fs::path file = fileInFolder(folder, name + extension, why);
+    if (file.empty()) return {};
+    if (fs::is_regular_file(file, ec)) return file;
+  }
   why =
       "no file " + (folder / (name + ".ogg")).string() + " (nor " + (folder / (name + ".wav")).string() + ")";
   return {};

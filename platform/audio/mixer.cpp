@@ -13,6 +13,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_file.h"
+#include "platform/core/data_path.h"
 #include "platform/core/world.h"
 
 namespace derrick {
@@ -164,6 +165,11 @@ std::size_t Mixer::soundingVoices() {
 const ClipSamples* Mixer::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   std::string why;
+  // A name that leads out of the sounds folder is never read (the source reports it).
+  if (fileInFolder(folder_, name + ".ogg", why).empty()) {
+    std::fprintf(stderr, "audio: clip '%s' is not played: %s\n", name.c_str(), why.c_str());
+    return (clips_[name] = nullptr).get();
+  }
   const std::filesystem::path file = clipFile(folder_, name, why);
   // A clip still on its way (the browser's come after the first frame) is asked for again on the
   // next frame, and then joins at its playhead.

@@ -52,4 +52,10 @@ std::vector<std::string> ComponentRegistry::names() {
   return out;
 }
 
+bool ComponentRegistry::anyRunsScene() {
+  for (const auto& t : types())
+    if (t.runsScene) return true;
+  return false;
+}
+
 }  // namespace derrick

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ struct LoadContext {
   std::filesystem::path sceneFile;  // as given, for messages
   std::filesystem::path sceneDir;   // a level's own art lives beside its scene file
   std::filesystem::path dataDir;    // the game's data root (shared assets)
+  // Where a reader notes what a strict run rejects and play warns about (a key given twice).
+  std::vector<std::string>* faults = nullptr;
 };
 
 enum class FieldKind { Float, Int, Bool, Text, Vec2, Vec3, Color, Object, Custom };
@@ -47,6 +50,9 @@ struct FieldInfo {
   // is none, by the component's own object; a test checks this in every scene file.
   bool namesMethod = false;
   std::string receiver;
+  // Every number of the field (each coordinate of a size) is at least, or above, this.
+  float minimum = std::numeric_limits<float>::lowest();
+  bool aboveMinimum = false;
 };
 
 template <class T>
@@ -67,6 +73,17 @@ class Fields {
     (*this)(std::move(name), member);
     list.back().namesMethod = true;
     list.back().receiver = std::move(receiver);
+    return *this;
+  }
+  // The last field's numbers are at least `least` (a size, a volume): f("size", &Box::size).atLeast(0).
+  Fields& atLeast(float least) {
+    list.back().minimum = least;
+    return *this;
+  }
+  // ... or more than `least` (a divisor).
+  Fields& above(float least) {
+    list.back().minimum = least;
+    list.back().aboveMinimum = true;
     return *this;
   }
   // A field with its own reader (a curve, a list of clips): returns what is wrong, or "".
@@ -105,6 +122,8 @@ struct ComponentType {
   std::vector<FieldInfo> fields;
   // The object names a controller finds at run time; a test checks every scene file holds them.
   std::vector<std::string> needs;
+  // The component runs its scene (a controller): every scene of the game has one.
+  bool runsScene = false;
   [[nodiscard]] const FieldInfo* field(std::string_view fieldName) const {
     for (const auto& f : fields)
       if (f.name == fieldName) return &f;
@@ -120,6 +139,8 @@ class ComponentRegistry {
   // A copy of the component's settings; the type must be registered.
   [[nodiscard]] static std::unique_ptr<Component> clone(const Component& c);
   [[nodiscard]] static std::vector<std::string> names();
+  // Whether any registered type runs a scene (a game is linked in, not the bare engine).
+  [[nodiscard]] static bool anyRunsScene();
 };
 
 template <class T>
@@ -136,6 +157,7 @@ struct ComponentRegistration {
       T::describe(f);
       t.fields = std::move(f.list);
     }
+    if constexpr (requires { T::kRunsScene; }) t.runsScene = T::kRunsScene;
     if constexpr (requires { T::needs(); }) {
       for (std::string_view n : T::needs()) t.needs.emplace_back(n);
     }

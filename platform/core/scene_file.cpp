@@ -1,10 +1,14 @@
 #include "platform/core/scene_file.h"
 
+#include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/json_text.h"
 
 namespace derrick {
 
@@ -30,7 +34,20 @@ struct Parser {
 
   float number(const json& j, const std::string& path) const {
     if (!j.is_number()) fail(path, "expected a number, found " + kindName(j));
-    return j.get<float>();
+    float v = 0;
+    if (std::string what = finiteFloat(j, v); !what.empty()) fail(path, what);
+    return v;
+  }
+
+  // A number of a field that states its least value (a size, a volume).
+  float bounded(const json& j, const std::string& path, const FieldInfo& f) const {
+    const float v = number(j, path);
+    if (v < f.minimum || (f.aboveMinimum && v == f.minimum)) {
+      char least[32];
+      std::snprintf(least, sizeof least, "%g", static_cast<double>(f.minimum));
+      fail(path, "'" + f.name + "' is " + (f.aboveMinimum ? "more than " : "at least ") + least);
+    }
+    return v;
   }
 
   // [x, y] or [x, y, z]; a missing z takes the default's.
@@ -68,12 +85,15 @@ struct Parser {
     void* at = f.address ? f.address(c) : nullptr;
     switch (f.kind) {
       case FieldKind::Float:
-        *static_cast<float*>(at) = number(j, path);
+        *static_cast<float*>(at) = bounded(j, path, f);
         break;
-      case FieldKind::Int:
+      case FieldKind::Int: {
         if (!j.is_number_integer()) fail(path, "expected a whole number, found " + kindName(j));
-        *static_cast<int*>(at) = j.get<int>();
+        int v = 0;
+        if (std::string what = wholeInt(j, v); !what.empty()) fail(path, what);
+        *static_cast<int*>(at) = v;
         break;
+      }
       case FieldKind::Bool:
         if (!j.is_boolean()) fail(path, "expected true or false, found " + kindName(j));
         *static_cast<bool*>(at) = j.get<bool>();
@@ -84,11 +104,13 @@ struct Parser {
         break;
       case FieldKind::Vec2: {
         Vec3 v = vec3(j, path, {});
+        for (std::size_t i = 0; i < 2; ++i) bounded(j[i], path + "/" + std::to_string(i), f);
         *static_cast<Vec2*>(at) = {v.x, v.y};
         break;
       }
       case FieldKind::Vec3:
         *static_cast<Vec3*>(at) = vec3(j, path, *static_cast<Vec3*>(at));
+        for (std::size_t i = 0; i < j.size(); ++i) bounded(j[i], path + "/" + std::to_string(i), f);
         break;
       case FieldKind::Color:
         *static_cast<Color*>(at) = color(j, path);
@@ -98,7 +120,13 @@ struct Parser {
         def.references.push_back({&f, j.get<std::string>(), path});
         break;
       case FieldKind::Custom:
-        if (std::string what = f.parse(c, j, context); !what.empty()) fail(path, what);
+        if (std::string what = f.parse(c, j, context); !what.empty()) {
+          // A reader may name the place inside its value: "/1: what".
+          const std::size_t colon = what.find(": ");
+          if (what[0] == '/' && colon != std::string::npos)
+            fail(path + what.substr(0, colon), what.substr(colon + 2));
+          fail(path, what);
+        }
         break;
     }
   }
@@ -134,8 +162,11 @@ struct Parser {
     return def;
   }
 
-  ObjectDef object(const json& j, const std::string& path) const {
+  ObjectDef object(const json& j, const std::string& path, int depth = 1) const {
     if (!j.is_object()) fail(path, "expected an object: { \"name\": ... }");
+    if (depth > kMaxSceneDepth)
+      fail(path, "objects nest deeper than " + std::to_string(kMaxSceneDepth) +
+                     " levels of children: flatten the tree");
     ObjectDef def;
     auto name = j.find("name");
     if (name == j.end() || !name->is_string() || name->get<std::string>().empty())
@@ -163,7 +194,8 @@ struct Parser {
           def.components.push_back(component((*it)[i], at + "/" + std::to_string(i), def.name));
       } else if (key == "children") {
         if (!it->is_array()) fail(at, "expected a list of objects");
-        for (std::size_t i = 0; i < it->size(); ++i) def.children.push_back(object((*it)[i], at + "/" + std::to_string(i)));
+        for (std::size_t i = 0; i < it->size(); ++i)
+          def.children.push_back(object((*it)[i], at + "/" + std::to_string(i), depth + 1));
       } else {
         fail(at, "unknown key '" + key + "' (an object has name, tag, active, position, rotation, scale, components, children)");
       }
@@ -208,20 +240,54 @@ struct Builder {
   }
 };
 
+// What a strict run rejects and play only warns about: a name that is looked up (an object
+// reference, a name a component finds at run time) borne by two objects active at the start,
+// where a lookup takes whichever comes first. (One of them switched off, as a second display
+// waiting its turn, is fine: lookups see active objects only.) Also notes whether anything runs
+// the scene.
+void noteNameFaults(SceneDef& scene) {
+  std::map<std::string, std::string> paths;  // the first object of each name
+  std::map<std::string, std::vector<std::string>> doubles;
+  std::set<std::string> lookedUp;
+  bool runner = false;
+  auto walk = [&](auto& self, const ObjectDef& o, const std::string& path, bool active) -> void {
+    active = active && o.active;
+    if (active)
+      if (auto [it, fresh] = paths.emplace(o.name, path); !fresh) doubles[o.name].push_back(path);
+    for (const ComponentDef& c : o.components) {
+      runner = runner || c.type->runsScene;
+      for (const auto& r : c.references) lookedUp.insert(r.name);
+      lookedUp.insert(c.type->needs.begin(), c.type->needs.end());
+    }
+    for (std::size_t i = 0; i < o.children.size(); ++i)
+      self(self, o.children[i], path + "/children/" + std::to_string(i), active);
+  };
+  for (std::size_t i = 0; i < scene.objects.size(); ++i)
+    walk(walk, scene.objects[i], "/objects/" + std::to_string(i), true);
+  for (const auto& [name, more] : doubles) {
+    if (!lookedUp.count(name)) continue;
+    scene.faults.push_back(scene.file + ": " + more.front() + ": a second active object named '" + name +
+                           "' (the first is " + paths[name] + "), and '" + name +
+                           "' is looked up by name: rename one, or start one of them switched off");
+  }
+  scene.hasController = runner;
+}
+
 }  // namespace
 
-SceneDef parseSceneText(const std::string& text, const LoadContext& context) {
-  Parser parser{context};
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // The library's message carries the line and column.
-    throw SceneFileError(context.sceneFile.string() + ": not valid JSON: " + e.what());
-  }
-  if (!root.is_object()) parser.fail("", "a scene file is an object: { \"objects\": [...] }");
+SceneDef parseSceneText(const std::string& text, const LoadContext& given) {
   SceneDef scene;
-  scene.file = context.sceneFile.string();
+  scene.file = given.sceneFile.string();
+  LoadContext context = given;
+  context.faults = &scene.faults;
+  Parser parser{context};
+  JsonText read = readJsonText(text);
+  if (!read.error.empty()) throw SceneFileError(context.sceneFile.string() + ": " + read.error);
+  const json& root = read.value;
+  if (!root.is_object()) parser.fail("", "a scene file is an object: { \"objects\": [...] }");
+  for (const std::string& path : read.duplicates)
+    scene.faults.push_back(scene.file + ": " + path +
+                           ": this key is given twice in one object, and only the last counts: keep one");
   for (auto it = root.begin(); it != root.end(); ++it) {
     if (it.key() == "objects") {
       if (!it->is_array()) parser.fail("/objects", "expected a list of objects");
@@ -231,6 +297,7 @@ SceneDef parseSceneText(const std::string& text, const LoadContext& context) {
       parser.fail("/" + it.key(), "unknown key '" + it.key() + "' (a scene file has objects)");
     }
   }
+  noteNameFaults(scene);
   return scene;
 }
 
@@ -246,6 +313,7 @@ SceneDef parseSceneFile(const std::filesystem::path& file, const std::filesystem
 
 void buildScene(World& world, const SceneDef& scene) {
   world.setSceneFile(scene.file);
+  for (const std::string& fault : scene.faults) world.dataFault(fault);
   Builder b{world, scene, {}, {}};
   for (const ObjectDef& def : scene.objects) b.build(def, nullptr);
   b.resolve();
@@ -298,7 +366,15 @@ const SceneDef& SceneTable::definition(int index) {
   std::filesystem::path full = e.file.is_absolute() ? e.file : dataDir_ / e.file;
   if (!std::filesystem::exists(full))
     throw SceneFileError(scene + ": this scene is not built yet (no " + e.file.string() + ")");
-  return parsed_.emplace(index, parseSceneFile(e.file, dataDir_)).first->second;
+  SceneDef def = parseSceneFile(e.file, dataDir_);
+  // A scene file of the game's own table is run by a controller; a test's bare fixture given in
+  // its place need not be.
+  const auto own = registeredScenes().find(index);
+  if (own != registeredScenes().end() && e.file == own->second.first && !def.hasController &&
+      ComponentRegistry::anyRunsScene())
+    def.faults.push_back(def.file + ": /objects: no object has a component that runs the scene (" +
+                         (e.label.empty() ? std::string("its controller") : e.label) + "): add it");
+  return parsed_.emplace(index, std::move(def)).first->second;
 }
 
 void SceneTable::install() {

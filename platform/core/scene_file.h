@@ -50,9 +50,16 @@ struct ObjectDef {
   std::vector<ObjectDef> children;
 };
 
+// Deeper trees than this are a mistake (or an attack on the parser's stack).
+inline constexpr int kMaxSceneDepth = 64;
+
 struct SceneDef {
   std::string file;  // as named in messages
   std::vector<ObjectDef> objects;
+  // Faults a strict run rejects and play warns about, met when the scene is built: a key given
+  // twice, a looked-up name borne twice, no controller.
+  std::vector<std::string> faults;
+  bool hasController = false;  // a component of the scene runs it
 };
 
 // Parses a scene file; throws SceneFileError.

@@ -32,7 +32,8 @@ class BoxCollider final : public Component {
       : Component(other), size(other.size), center(other.center), isTrigger(other.isTrigger) {}
 
   static void describe(Fields<BoxCollider>& f) {
-    f("size", &BoxCollider::size)("center", &BoxCollider::center)("trigger", &BoxCollider::isTrigger);
+    f("size", &BoxCollider::size).atLeast(0);
+    f("center", &BoxCollider::center)("trigger", &BoxCollider::isTrigger);
   }
   void awake() override;
 

@@ -39,7 +39,7 @@ float jitter(std::uint32_t k) {
 }  // namespace
 
 void Animator::describe(Fields<Animator>& f) {
-  f("speed", &Animator::speed)("amount", &Animator::amount)("frameTime", &Animator::frameTime);
+  f("speed", &Animator::speed)("amount", &Animator::amount)("frameTime", &Animator::frameTime).atLeast(0);
   f.custom("clip", &Animator::readClip).custom("frames", &Animator::readFrames);
 }
 

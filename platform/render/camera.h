@@ -26,7 +26,7 @@ class Camera final : public Component {
       : Component(other), size(other.size), aspect(other.aspect), background(other.background) {}
 
   static void describe(Fields<Camera>& f) {
-    f("size", &Camera::size)("aspect", &Camera::aspect)("background", &Camera::background);
+    f("size", &Camera::size).above(0)("aspect", &Camera::aspect).above(0)("background", &Camera::background);
   }
   void awake() override;
 

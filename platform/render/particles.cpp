@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/data_path.h"
+#include "platform/core/json_text.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
@@ -26,15 +28,29 @@ namespace {
 
 using Reader = std::string (*)(ParticleEmitter&, const json&);
 
-std::string readNumber(const json& j, float& out) {
-  if (!j.is_number()) return "expected a number";
-  out = j.get<float>();
+// Every value is bounded, so no preset can stall a frame or ask for more memory than a screen of
+// particles needs.
+constexpr float kMaxRate = 10000;        // particles per second
+constexpr float kMinCycle = 0.01f;       // seconds of a cycle that is not 0
+constexpr float kMaxSeconds = 3600;      // a cycle
+constexpr float kMaxLifetime = 60;       // seconds
+constexpr float kMaxMagnitude = 100000;  // speeds, gravity, spin, angles
+constexpr float kMaxSize = 100;          // scene units (a screen is 9.6 wide)
+
+// A finite number within ±limit.
+std::string readNumber(const json& j, float& out, float limit = kMaxMagnitude) {
+  float v = 0;
+  if (std::string what = finiteFloat(j, v); !what.empty()) return what;
+  if (std::fabs(v) > limit)
+    return "expected a number from -" + std::to_string(static_cast<int>(limit)) + " to " +
+           std::to_string(static_cast<int>(limit));
+  out = v;
   return "";
 }
 
 std::string readWhole(const json& j, int& out, const char* what) {
-  if (!j.is_number_integer() || j.get<long long>() < 0 || j.get<long long>() > 1000000)
-    return std::string("expected a whole number of ") + what + ", 0 or more";
+  if (!j.is_number_integer() || j.get<double>() < 0 || j.get<double>() > static_cast<double>(kMaxParticles))
+    return std::string("expected a whole number of ") + what + " from 0 to " + std::to_string(kMaxParticles);
   out = j.get<int>();
   return "";
 }
@@ -46,20 +62,28 @@ std::string readFlag(const json& j, bool& out) {
 }
 
 // [a, b] or one number for both.
-std::string readPair(const json& j, FloatRange& out, const char* shape) {
+std::string readPair(const json& j, FloatRange& out, const char* shape, float limit = kMaxMagnitude) {
   if (j.is_number()) {
-    out = {j.get<float>(), j.get<float>()};
+    float v = 0;
+    if (std::string what = readNumber(j, v, limit); !what.empty()) return what;
+    out = {v, v};
     return "";
   }
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     return std::string("expected ") + shape + " or one number";
-  out = {j[0].get<float>(), j[1].get<float>()};
+  FloatRange r;
+  if (std::string what = readNumber(j[0], r.min, limit); !what.empty()) return "/0: " + what;
+  if (std::string what = readNumber(j[1], r.max, limit); !what.empty()) return "/1: " + what;
+  out = r;
   return "";
 }
 
-std::string readVec2(const json& j, Vec2& out) {
+std::string readVec2(const json& j, Vec2& out, float limit = kMaxMagnitude) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return "expected [x, y]";
-  out = {j[0].get<float>(), j[1].get<float>()};
+  Vec2 v;
+  if (std::string what = readNumber(j[0], v.x, limit); !what.empty()) return "/0: " + what;
+  if (std::string what = readNumber(j[1], v.y, limit); !what.empty()) return "/1: " + what;
+  out = v;
   return "";
 }
 
@@ -84,7 +108,11 @@ std::string readColor(const json& j, Color& out) {
   }
   if (j.is_array() && (j.size() == 3 || j.size() == 4) &&
       std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); })) {
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    float c[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < j.size(); ++i)
+      if (std::string what = readNumber(j[i], c[i], 1); !what.empty())
+        return "/" + std::to_string(i) + ": a colour's channels go from 0 to 1";
+    out = {c[0], c[1], c[2], c[3]};
     return "";
   }
   return "expected a colour: '#RRGGBB', '#RRGGBBAA' or [r, g, b, a] from 0 to 1";
@@ -112,60 +140,69 @@ constexpr std::array kKeys{
           return "";
         }},
     Key{"sortingOrder",
-        [](ParticleEmitter& e, const json& j) -> std::string {
-          if (!j.is_number_integer()) return "expected a whole number";
-          e.sortingOrder = j.get<int>();
-          return "";
-        }},
-    Key{"burst", [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.burst, "particles"); }},
+        [](ParticleEmitter& e, const json& j) -> std::string { return wholeInt(j, e.sortingOrder); }},
+    Key{"burst",
+        [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.burst, "particles"); }},
     Key{"rate",
         [](ParticleEmitter& e, const json& j) -> std::string {
-          if (!j.is_number() || j.get<float>() < 0) return "expected particles per second, 0 or more";
-          e.settings.rate = j.get<float>();
+          float v = 0;
+          if (!readNumber(j, v, kMaxRate).empty() || v < 0)
+            return "expected particles per second, from 0 to " + std::to_string(static_cast<int>(kMaxRate));
+          e.settings.rate = v;
           return "";
         }},
     Key{"duration",
         [](ParticleEmitter& e, const json& j) -> std::string {
-          if (!j.is_number() || j.get<float>() < 0) return "expected seconds, 0 or more (0: until stopped)";
-          e.settings.duration = j.get<float>();
+          float v = 0;
+          if (!readNumber(j, v, kMaxSeconds).empty() || v < 0 || (v > 0 && v < kMinCycle))
+            return "expected seconds, 0 (until stopped) or from 0.01 to 3600";
+          e.settings.duration = v;
           return "";
         }},
     Key{"loop", [](ParticleEmitter& e, const json& j) { return readFlag(j, e.settings.loop); }},
     Key{"lifetime",
         [](ParticleEmitter& e, const json& j) -> std::string {
           FloatRange r;
-          if (std::string what = readPair(j, r, "[min, max] seconds"); !what.empty()) return what;
-          if (r.min <= 0 || r.max <= 0) return "a particle lives more than 0 seconds";
+          if (std::string what = readPair(j, r, "[min, max] seconds", kMaxLifetime); !what.empty())
+            return what;
+          if (r.min <= 0 || r.max <= 0) return "a particle lives more than 0 seconds (and at most 60)";
           e.settings.lifetime = r;
           return "";
         }},
-    Key{"speed", [](ParticleEmitter& e, const json& j) { return readPair(j, e.settings.speed, "[min, max] units per second"); }},
+    Key{"speed", [](ParticleEmitter& e,
+                    const json& j) { return readPair(j, e.settings.speed, "[min, max] units per second"); }},
     Key{"direction", [](ParticleEmitter& e, const json& j) { return readNumber(j, e.settings.direction); }},
     Key{"spread", [](ParticleEmitter& e, const json& j) { return readNumber(j, e.settings.spread); }},
     Key{"gravity", [](ParticleEmitter& e, const json& j) { return readVec2(j, e.settings.gravity); }},
     Key{"size",
         [](ParticleEmitter& e, const json& j) -> std::string {
           FloatRange r;
-          if (std::string what = readPair(j, r, "[start, end] scene units"); !what.empty()) return what;
-          if (r.min < 0 || r.max < 0) return "a size is 0 or more";
+          if (std::string what = readPair(j, r, "[start, end] scene units", kMaxSize); !what.empty())
+            return what;
+          if (r.min < 0 || r.max < 0) return "a size is 0 or more (and at most 100)";
           e.settings.size = r;
           return "";
         }},
     Key{"colors",
         [](ParticleEmitter& e, const json& j) -> std::string {
-          if (!j.is_array() || j.empty()) return "expected a list of colours";
+          if (!j.is_array() || j.empty() || j.size() > 256) return "expected a list of colours (at most 256)";
           std::vector<Color> list;
           for (std::size_t i = 0; i < j.size(); ++i) {
             Color c;
-            if (std::string what = readColor(j[i], c); !what.empty()) return "colour " + std::to_string(i) + ": " + what;
+            if (std::string what = readColor(j[i], c); !what.empty())
+              return "colour " + std::to_string(i) + ": " + what;
             list.push_back(c);
           }
           e.settings.colors = std::move(list);
           return "";
         }},
     Key{"fadeOut", [](ParticleEmitter& e, const json& j) { return readFlag(j, e.settings.fadeOut); }},
-    Key{"spin", [](ParticleEmitter& e, const json& j) { return readPair(j, e.settings.spin, "[min, max] degrees per second"); }},
-    Key{"startRotation", [](ParticleEmitter& e, const json& j) { return readPair(j, e.settings.startRotation, "[min, max] degrees"); }},
+    Key{"spin", [](ParticleEmitter& e,
+                   const json& j) { return readPair(j, e.settings.spin, "[min, max] degrees per second"); }},
+    Key{"startRotation",
+        [](ParticleEmitter& e, const json& j) {
+          return readPair(j, e.settings.startRotation, "[min, max] degrees");
+        }},
     Key{"shape",
         [](ParticleEmitter& e, const json& j) -> std::string {
           if (j == "point") e.settings.shape = EmitShape::Point;
@@ -173,9 +210,17 @@ constexpr std::array kKeys{
           else return "expected \"point\" or \"box\"";
           return "";
         }},
-    Key{"boxSize", [](ParticleEmitter& e, const json& j) { return readVec2(j, e.settings.boxSize); }},
+    Key{"boxSize",
+        [](ParticleEmitter& e, const json& j) -> std::string {
+          Vec2 v;
+          if (std::string what = readVec2(j, v, kMaxSize); !what.empty()) return what;
+          if (v.x < 0 || v.y < 0) return "a box is 0 or more wide and high";
+          e.settings.boxSize = v;
+          return "";
+        }},
     Key{"playOnStart", [](ParticleEmitter& e, const json& j) { return readFlag(j, e.settings.playOnStart); }},
-    Key{"maxParticles", [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.maxParticles, "particles"); }},
+    Key{"maxParticles",
+        [](ParticleEmitter& e, const json& j) { return readWhole(j, e.settings.maxParticles, "particles"); }},
 };
 static_assert(kKeys.size() <= 32, "givenKeys_ holds one bit per key");
 
@@ -220,16 +265,28 @@ std::string ParticleEmitter::readPreset(const json& j, const LoadContext& contex
 
 std::string ParticleEmitter::applyPreset(const std::string& name, const LoadContext& context) {
   const std::string file = "assets/particles/" + name + ".json";
-  std::ifstream in(context.dataDir / file);
-  if (!in) return "no preset file " + file;
-  std::stringstream text;
-  text << in.rdbuf();
-  json root;
-  try {
-    root = json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    return file + ": not valid JSON: " + e.what();
-  }
+  std::string why;
+  const std::filesystem::path found = fileInFolder(context.dataDir / "assets/particles", name + ".json", why);
+  if (found.empty()) return "preset " + why;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(found, ec)) return "no preset file " + file;
+  std::ifstream in(found, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+  if (!in && !in.eof()) return "cannot read the preset file " + file;
+  return applyPresetText(text, name, context);
+}
+
+std::string ParticleEmitter::applyPresetText(const std::string& text, const std::string& name,
+                                             const LoadContext& context) {
+  const std::string file = "assets/particles/" + name + ".json";
+  JsonText read = readJsonText(text);
+  if (!read.error.empty()) return file + ": " + read.error;
+  const json& root = read.value;
+  if (context.faults)
+    for (const std::string& path : read.duplicates)
+      context.faults->push_back(file + ": " + path +
+                                ": this key is given twice, and only the last counts: keep one");
   if (!root.is_object()) return file + ": a preset is an object of emitter keys";
   ParticleEmitter scratch;  // checks the keys the scene file overrides
   for (auto it = root.begin(); it != root.end(); ++it) {
@@ -238,7 +295,8 @@ std::string ParticleEmitter::applyPreset(const std::string& name, const LoadCont
     while (key < kKeys.size() && it.key() != kKeys[key].name) ++key;
     if (key == kKeys.size()) return file + ": /" + it.key() + ": no such key (a preset has " + keyList() + ")";
     ParticleEmitter& into = (givenKeys_ & (1u << key)) ? scratch : *this;
-    if (std::string what = into.setKey(key, *it, false); !what.empty()) return file + ": /" + it.key() + ": " + what;
+    if (std::string what = into.setKey(key, *it, false); !what.empty())
+      return file + ": /" + it.key() + (what[0] == '/' ? "" : ": ") + what;
   }
   // A preset's pictures are the game's shared ones, under the data folder.
   if (!(givenKeys_ & 1u) && root.contains("image"))
@@ -289,9 +347,13 @@ std::size_t ParticleEmitter::capacity() const {
   if (s.maxParticles > 0) return static_cast<std::size_t>(s.maxParticles);
   const float longest = std::max(s.lifetime.min, s.lifetime.max);
   // Bursts that can be in the air together: a replay over the last one, or a loop's cycles.
-  const std::size_t bursts = s.loop && s.duration > 0 ? 1 + static_cast<std::size_t>(std::ceil(longest / s.duration)) : 2;
-  const std::size_t stream = s.rate > 0 ? static_cast<std::size_t>(std::ceil(s.rate * longest)) + 1 : 0;
-  return std::max<std::size_t>(1, static_cast<std::size_t>(s.burst) * bursts + stream);
+  // Counted in doubles and capped, so settings made in code cannot overflow the count either.
+  const double bursts =
+      s.loop && s.duration > 0 ? 1 + std::ceil(static_cast<double>(longest) / s.duration) : 2;
+  const double stream = s.rate > 0 ? std::ceil(static_cast<double>(s.rate) * longest) + 1 : 0;
+  const double wanted = static_cast<double>(s.burst) * std::min(bursts, 1e6) + std::min(stream, 1e9);
+  if (!(wanted < static_cast<double>(kMaxParticles))) return kMaxParticles;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(s.burst) * bursts + stream, 1, kMaxParticles);
 }
 
 void ParticleEmitter::prepare() {
@@ -330,7 +392,24 @@ void ParticleEmitter::locate() {
 }
 
 void ParticleEmitter::emitBurst(float age) {
+  makeRoom(static_cast<std::size_t>(settings.burst));
   for (int i = 0; i < settings.burst; ++i) emit(age);
+}
+
+// Room for `coming` new particles: the ones nearest their end make way, all in one pass, as they
+// would one by one (a new particle is never nearer its end than an old one).
+void ParticleEmitter::makeRoom(std::size_t coming) {
+  const std::size_t wanted = std::min(coming, room_);
+  if (particles_.size() + wanted <= room_) return;
+  const std::size_t leaving = particles_.size() + wanted - room_;
+  if (leaving >= particles_.size()) {
+    particles_.clear();
+    return;
+  }
+  auto nearerEnd = [](const Particle& a, const Particle& b) { return a.age * b.life > b.age * a.life; };
+  std::nth_element(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(leaving),
+                   particles_.end(), nearerEnd);
+  particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(leaving));
 }
 
 void ParticleEmitter::emit(float age) {
@@ -397,6 +476,10 @@ void ParticleEmitter::update() {
     cycleTime_ += dt;
     if (s.rate > 0) {
       owed_ += s.rate * active;
+      // More than the room in one frame would only replace one another: the loop stays short and
+      // the count exact, whatever the rate.
+      if (!(owed_ <= static_cast<float>(room_) + 1)) owed_ = static_cast<float>(room_) + 1;
+      makeRoom(static_cast<std::size_t>(owed_));
       // Each particle is born at its own moment of the frame, so a stream does not come in clumps.
       while (owed_ >= 1) {
         owed_ -= 1;
@@ -405,10 +488,12 @@ void ParticleEmitter::update() {
     }
     if (s.duration > 0 && cycleTime_ >= s.duration) {
       if (s.loop) {
-        while (cycleTime_ >= s.duration) {
+        // A cycle far shorter than the frame starts at most a screenful of bursts.
+        for (int cycles = 0; cycleTime_ >= s.duration && cycles < kMaxCyclesPerFrame; ++cycles) {
           cycleTime_ -= s.duration;
           emitBurst(cycleTime_);
         }
+        if (cycleTime_ >= s.duration) cycleTime_ = std::fmod(cycleTime_, s.duration);
       } else {
         emitting_ = false;
       }

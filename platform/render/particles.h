@@ -14,11 +14,12 @@
 // Keys (preset file or scene file):
 //   image         a picture, or a list of pictures each particle picks one of at random
 //   sortingOrder  whole number
-//   burst         particles emitted at once by play() (and at each new cycle of a loop)
-//   rate          particles per second while emitting (a stream)
-//   duration      seconds of one cycle; 0: emits until stop() (a burst alone: just the burst)
+//   burst         particles emitted at once by play() (and at each new cycle of a loop), ≤ 10000
+//   rate          particles per second while emitting (a stream), ≤ 10000
+//   duration      seconds of one cycle, 0.01 to 3600; 0: emits until stop() (a burst alone: just
+//                 the burst)
 //   loop          at the end of a cycle start the next one (burst again)
-//   lifetime      seconds, [min, max] or one number
+//   lifetime      seconds, [min, max] or one number, more than 0 and at most 60
 //   speed         scene units per second, [min, max] or one number
 //   direction     degrees (0 right, 90 up), turned with the emitter's object
 //   spread        degrees of the cone around direction (360: every way)
@@ -33,7 +34,9 @@
 //   playOnStart   play() when the component starts
 //   maxParticles  how many may live at once; 0: enough for the settings (two overlapping bursts
 //                 plus a full stream). When full, a new particle takes the place of the one
-//                 nearest its end, so a fresh burst always shows.
+//                 nearest its end, so a fresh burst always shows. Never more than 10000.
+// Sizes and boxes are 0 to 100 scene units; other numbers are finite, within ±100000. A value
+// out of range is a load error naming the file and the key.
 //
 // play() (re)starts: the burst comes out at once and the stream runs. stop() ends the emission
 // at once; particles in the air finish their lives. isPlaying() is true from play() until
@@ -56,6 +59,10 @@
 #include "platform/core/registry.h"
 
 namespace derrick {
+
+// No emitter holds more, whatever its settings: a screenful, and a bound on a frame's work.
+inline constexpr std::size_t kMaxParticles = 10000;
+inline constexpr int kMaxCyclesPerFrame = 100;
 
 struct Particle {
   Vec3 position{};   // scene units, world space
@@ -127,7 +134,10 @@ class ParticleEmitter : public Component {
 
   // Reads a preset file's keys into this emitter, except those a scene file already gave;
   // returns what is wrong (naming the file), or "".
+  // The name is a file under assets/particles/ of the data folder, and stays there.
   std::string applyPreset(const std::string& name, const LoadContext& context);
+  // The same for a preset's text already read (`name` serves the messages).
+  std::string applyPresetText(const std::string& text, const std::string& name, const LoadContext& context);
   // The key readers of both preset and scene files; public so the registry can reach them.
   template <std::size_t K>
   std::string readKey(const nlohmann::json& j, const LoadContext&);
@@ -150,6 +160,7 @@ class ParticleEmitter : public Component {
   void locate();
   void emit(float age);
   void emitBurst(float age);
+  void makeRoom(std::size_t coming);
   void simulate(Particle& p, float dt) const;
   [[nodiscard]] float draw(FloatRange r);
 

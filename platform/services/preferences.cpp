@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,12 +30,40 @@ const InspectorRegistration inspectPreferences{
       return nlohmann::json{{"name", "Preferences"}, {"values", values}};
     }};
 
+// A store of a few counters is a few hundred bytes; anything past this is not ours.
+constexpr off_t kMaxFileBytes = 64 * 1024;
+
 std::string errorText(int error) { return std::strerror(error); }
 
-// The whole file, or nothing with errno set.
+// Temporary files of a write that was cut short (the game killed mid-write): "<file>.tmp-XXXXXX".
+void removeLeftovers(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+        it->is_regular_file(ec) && !it->is_symlink(ec))
+      ::unlink(it->path().c_str());
+  }
+}
+
+// The whole file, or nothing with errno set: EINVAL for something that is not a regular file (a
+// FIFO, a device: opened without blocking, never read), EFBIG past the cap.
 bool readAll(const std::filesystem::path& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
+  struct stat info {};
+  int error = 0;
+  if (::fstat(fd, &info) != 0) error = errno;
+  else if (!S_ISREG(info.st_mode)) error = EINVAL;
+  else if (info.st_size > kMaxFileBytes) error = EFBIG;
+  if (error != 0) {
+    ::close(fd);
+    errno = error;
+    return false;
+  }
   char buffer[4096];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -47,6 +76,11 @@ bool readAll(const std::filesystem::path& path, std::string& out) {
     }
     if (n == 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() > static_cast<std::size_t>(kMaxFileBytes)) {  // grew while read
+      ::close(fd);
+      errno = EFBIG;
+      return false;
+    }
   }
   ::close(fd);
   return true;
@@ -145,6 +179,13 @@ std::filesystem::path Preferences::defaultFile() {
 void Preferences::useFile(std::filesystem::path file) {
   file_ = std::move(file);
   values_.clear();
+  writable_ = true;
+  // Written through a link, never over it: the link stays and its target gets the new text.
+  std::error_code ec;
+  target_ =
+      file_.empty() ? file_ : std::filesystem::weakly_canonical(std::filesystem::absolute(file_, ec), ec);
+  if (ec || target_.empty()) target_ = file_;
+  if (!file_.empty()) removeLeftovers(target_);
   load();
 }
 
@@ -158,12 +199,20 @@ void Preferences::setInt(std::string_view key, int value) {
   if (found == values_.end()) values_.emplace(std::string(key), value);
   else found->second = value;
   world_.trace("prefs", {{"key", key}, {"value", value}});
-  if (!file_.empty()) save();
+  if (!file_.empty() && writable_) save();
 }
 
 void Preferences::load() {
   std::string text;
-  if (!readAll(file_, text)) {
+  if (!readAll(target_, text)) {
+    if (errno == EINVAL) {
+      // Not a store at all (a FIFO, a device): it is left alone, never replaced.
+      writable_ = false;
+      return warn(
+          "prefs: " + file_.string() +
+          " is not a regular file; starting from defaults, and this run keeps its values in memory only");
+    }
+    if (errno == EFBIG) return moveAside("is larger than 64 KiB");
     if (errno != ENOENT)
       warn("prefs: cannot read " + file_.string() + " (" + errorText(errno) + "); starting from defaults");
     return;
@@ -182,7 +231,7 @@ void Preferences::load() {
   // One bad entry must not cost the others (a parent's "rated" answer among them): the file is
   // copied aside as it was, and the values kept are written back in place of it.
   values_ = std::move(reading.values);
-  std::filesystem::path aside = asidePath(file_);
+  std::filesystem::path aside = asidePath(target_);
   if (!writeCopy(aside, text)) {
     warn("prefs: " + file_.string() + " " + why + " and no copy of it can be kept (" + errorText(errno) +
          "); the values kept hold for this run, the file stays as it is");
@@ -195,8 +244,8 @@ void Preferences::load() {
 
 // A broken file is evidence of a fault somewhere: it moves out of the way, never away.
 void Preferences::moveAside(const std::string& why) {
-  std::filesystem::path aside = asidePath(file_);
-  if (::rename(file_.c_str(), aside.c_str()) != 0) {
+  std::filesystem::path aside = asidePath(target_);
+  if (::rename(target_.c_str(), aside.c_str()) != 0) {
     warn("prefs: " + file_.string() + " " + why + " and cannot be moved aside (" + errorText(errno) +
          "); starting from defaults");
     return;
@@ -213,21 +262,24 @@ void Preferences::save() {
   for (const auto& [key, value] : values_) doc[key] = value;
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-  std::filesystem::path folder = file_.parent_path();
+  std::filesystem::path folder = target_.parent_path();
   if (folder.empty()) folder = ".";
-  std::string pattern = (folder / (file_.filename().string() + ".tmp-XXXXXX")).string();
+  std::string pattern = (folder / (target_.filename().string() + ".tmp-XXXXXX")).string();
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
 
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return warn("prefs: cannot write in " + folder.string() + " (" + errorText(errno) + ")");
+  // The new file keeps the old one's permissions (a parent may have opened them up or shut them).
+  struct stat old {};
+  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
   bool written = writeAll(fd, text) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && written) {
     written = false;
     error = errno;
   }
-  if (!written || ::rename(temp.data(), file_.c_str()) != 0) {
+  if (!written || ::rename(temp.data(), target_.c_str()) != 0) {
     if (written) error = errno;
     ::unlink(temp.data());
     return warn("prefs: cannot write " + file_.string() + " (" + errorText(error) + ")");

@@ -4,6 +4,9 @@
 // file or the new one, never a broken one. A file that is broken anyway is kept aside; every
 // integer it still holds is kept, clamped to 0 … INT_MAX − 1, and a file with none of them
 // leaves the game with defaults. Nothing here throws: trouble with the file is a `warn` event.
+// Only a regular file of at most 64 KiB is read (a FIFO or a device is never waited on, nor
+// replaced); a link is written through; a write keeps the file's permissions; temporary files
+// left by a write that was killed are removed when the file is next taken into use.
 
 #include <climits>
 #include <filesystem>
@@ -55,6 +58,8 @@ class Preferences : public System {
 
   World& world_;
   std::filesystem::path file_;
+  std::filesystem::path target_;  // file_ with its links followed: where reads and writes go
+  bool writable_ = true;          // false when file_ is something not to replace (a FIFO)
   std::map<std::string, int, std::less<>> values_;
   std::function<void()> onWritten_;
 };

@@ -15,7 +15,7 @@ void Sprite::describe(Fields<Sprite>& f) {
   f("color", &Sprite::color)("sortingOrder", &Sprite::sortingOrder);
   f.custom("collection", &Sprite::readCollection);
   f.custom("clip", &Sprite::readClip);
-  f("tileSize", &Sprite::tileSize)("pivot", &Sprite::pivot)("material", &Sprite::material);
+  f("tileSize", &Sprite::tileSize).atLeast(0)("pivot", &Sprite::pivot)("material", &Sprite::material);
 }
 
 std::string Sprite::readImage(const nlohmann::json& j, const LoadContext& context) {

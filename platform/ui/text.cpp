@@ -5,7 +5,8 @@
 namespace derrick {
 
 void Text::describe(Fields<Text>& f) {
-  f("text", &Text::text)("size", &Text::size)("color", &Text::color)("sortingOrder", &Text::sortingOrder);
+  f("text", &Text::text)("size", &Text::size).atLeast(0);
+  f("color", &Text::color)("sortingOrder", &Text::sortingOrder);
   f.custom("align", &Text::readAlign);
 }
 

@@ -8,11 +8,23 @@
 #   # promo-requests: 3              ... which must then have had exactly that many requests
 #   # prefs: tests/scripts/fixtures/x.json   the run starts from a copy of that preferences file;
 #                                    without it, from none (a fresh installation)
+#   # variant hostfail: --host-shell fail
+#                                    one more run of the script with these options (CTest names
+#                                    it script.<name>.hostfail; VARIANT is its name here); every
+#                                    expect line holds for it too, and one that starts with the
+#   # hostfail expect-count 3: "ok":false
+#                                    variant's name holds for that run alone
 # The game runs in the source folder, so paths in "# args:" and "# prefs:" are relative to it.
 # With -DHIDE=DIR -DWORK=DIR (the installed game's runs) the game runs in WORK instead, which holds
 # copies of the tests' fixtures, with DIR (the source tree) hidden under an empty folder.
+# With -DAGAIN=1 the script plays a second time, beside the first run's trace, and the two traces
+# must be the same bytes (the determinism test; the first run is the script's own test).
 file(MAKE_DIRECTORY ${OUT})
 get_filename_component(stem ${SCRIPT} NAME_WE)
+set(only "^# ( )?")  # the group is the variant's name, where there is one
+if(VARIANT)
+  set(only "^# (${VARIANT} )?")
+endif()
 file(STRINGS ${SCRIPT} lines)
 set(args)
 set(expects)
@@ -25,10 +37,13 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^# args: (.*)$")
     separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
     list(APPEND args ${more})
-  elseif(line MATCHES "^# expect: (.*)$")
-    list(APPEND expects "${CMAKE_MATCH_1}")
-  elseif(line MATCHES "^# expect-count ([0-9]+): (.*)$")
-    list(APPEND counts "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+  elseif(VARIANT AND line MATCHES "^# variant ${VARIANT}: (.*)$")
+    separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
+    list(APPEND args ${more})
+  elseif(line MATCHES "${only}expect: (.*)$")
+    list(APPEND expects "${CMAKE_MATCH_2}")
+  elseif(line MATCHES "${only}expect-count ([0-9]+): (.*)$")
+    list(APPEND counts "${CMAKE_MATCH_2}|${CMAKE_MATCH_3}")
   elseif(line MATCHES "^# promo-server: ([a-zA-Z-]+)$")
     set(server ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# promo-requests: ([0-9]+)$")
@@ -37,12 +52,19 @@ foreach(line IN LISTS lines)
     set(prefs ${root}/${CMAKE_MATCH_1})
   endif()
 endforeach()
-# Each run starts from the preferences it names, never from what an earlier run stored.
-file(REMOVE ${OUT}/${stem}.prefs)
-if(prefs)
-  file(COPY_FILE ${prefs} ${OUT}/${stem}.prefs)
+if(VARIANT)
+  set(stem ${stem}.${VARIANT})
 endif()
-set(trace ${OUT}/${stem}.jsonl)
+set(run ${stem})
+if(AGAIN)
+  set(run ${stem}.again)
+endif()
+# Each run starts from the preferences it names, never from what an earlier run stored.
+file(REMOVE ${OUT}/${run}.prefs)
+if(prefs)
+  file(COPY_FILE ${prefs} ${OUT}/${run}.prefs)
+endif()
+set(trace ${OUT}/${run}.jsonl)
 set(launcher)
 if(server)
   set(launcher ${PYTHON} ${root}/tests/menus/promo/promo_server.py --mode ${server} ${requests} --run --)
@@ -54,8 +76,8 @@ if(HIDE)
   set(where ${WORK})
 endif()
 execute_process(
-  COMMAND ${launcher} ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${stem}.prefs
-          --screenshots ${OUT}/${stem} ${args}
+  COMMAND ${launcher} ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${run}.prefs
+          --screenshots ${OUT}/${run} ${args}
   WORKING_DIRECTORY ${where}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -78,3 +100,24 @@ foreach(pair IN LISTS counts)
     message(FATAL_ERROR "${stem}: the trace has ${needle} ${got} times, not ${want}")
   endif()
 endforeach()
+if(AGAIN)
+  file(READ ${OUT}/${stem}.jsonl first)
+  if(NOT text STREQUAL first)
+    file(STRINGS ${OUT}/${stem}.jsonl a)
+    file(STRINGS ${trace} b)
+    list(LENGTH a na)
+    list(LENGTH b nb)
+    set(at 0)
+    while(at LESS na AND at LESS nb)
+      list(GET a ${at} la)
+      list(GET b ${at} lb)
+      if(NOT la STREQUAL lb)
+        break()
+      endif()
+      math(EXPR at "${at} + 1")
+    endwhile()
+    math(EXPR shown "${at} + 1")
+    message(FATAL_ERROR "${stem}: the same script and seed gave another trace, from line ${shown}: "
+                        "compare ${OUT}/${stem}.jsonl with ${trace}")
+  endif()
+endif()

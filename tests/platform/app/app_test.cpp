@@ -1,6 +1,8 @@
 #include "platform/app/app.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -255,4 +257,114 @@ TEST(App, ThePromotionServerIsASchemeAndAHostFromTheCommandLineOrTheEnvironment)
             std::string::npos)
       << t;
   EXPECT_EQ(t.find("secret"), std::string::npos) << "a refused setting is never echoed";
+}
+
+// Bad data never aborts: each case is one message naming the file and the place, and exit 2.
+TEST(App, BadDataEndsInOneMessageNamingTheFileAndThePlaceWithExitTwo) {
+  auto deep = [](int levels, const char* open, const char* close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  struct Case {
+    std::string scene;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "a", "position": [1e400, 0]}]})",
+       ": /objects/0/position/0: a number too large to hold"},
+      {R"({"objects": [{"name": "a", "position": [1e39, 0]}]})",
+       ": /objects/0/position/0: the number 1e+39 is too large"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "rate": 1e400}]}]})",
+       ": /objects/0/components/0/rate: a number too large to hold"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "rate": 1e10, "maxParticles": 10}]}]})",
+       ": /objects/0/components/0/rate: expected particles per second, from 0 to 10000"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "duration": 1e-30, "loop": true}]}]})",
+       ": /objects/0/components/0/duration: expected seconds, 0 (until stopped) or from 0.01 to 3600"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "preset": "../../../../outside/file"}]}]})",
+       ": /objects/0/components/0/preset: preset '../../../../outside/file.json': '..' would leave"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "clip": "/etc/passwd"}]}]})",
+       ": /objects/0/components/0/clip: clip '/etc/passwd.ogg': an absolute path"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "BoxCollider", "size": [1, -2]}]}]})",
+       ": /objects/0/components/0/size/1: 'size' is at least 0"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "volume": -1}]}]})",
+       ": /objects/0/components/0/volume: 'volume' is at least 0"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "Camera", "size": 0}]}]})",
+       ": /objects/0/components/0/size: 'size' is more than 0"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "Text", "sortingOrder": 10000000000}]}]})",
+       ": /objects/0/components/0/sortingOrder: the whole number 10000000000 is too large"},
+      {R"({"objects": [)" + deep(5000, R"({"name": "n", "children": [)", "]}") + "]}",
+       "/children/0: nested deeper than 256 levels"},
+      {R"({"objects": [)" + deep(100, R"({"name": "n", "children": [)", "]}") + "]}",
+       "/children/0: objects nest deeper than 64 levels of children"},
+      {R"({"objects": [{"name": "a", "tag": )" + deep(100000, "[", "]") + "}]}",
+       "/0/0: nested deeper than 256 levels"},
+  };
+  const std::string scene = temp("bad_scene.json");
+  for (const Case& c : cases) {
+    std::ofstream(scene, std::ios::binary | std::ios::trunc) << c.scene;
+    const std::string arg = "0=" + scene;
+    const char* argv[] = {"derrick",   "--headless", "--strict",           "--scene-file",
+                          arg.c_str(), "--prefs",    "/nonexistent/p.json"};
+    testing::internal::CaptureStderr();
+    const int status = runApp(7, argv);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2) << c.says << "\n  said: " << said.substr(0, 300);
+    EXPECT_EQ(said.find("derrick: " + scene + ": /"), 0u) << said.substr(0, 300);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said.substr(0, 600);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one message: " << said.substr(0, 600);
+  }
+  std::remove(scene.c_str());
+}
+
+TEST(App, ATraceOrAScreenshotThatCannotBeWrittenFailsTheRun) {
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run("wait 0.1\ninspect go\n", "/dev/full"), 1) << "a full disk under the trace";
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "cannot write the trace file /dev/full (No space left on device)"),
+            std::string::npos);
+
+  const std::string trace = temp("full.jsonl");
+  EXPECT_EQ(run("screenshot /dev/full\nwait 0.1\n", trace), 1);
+  const std::string t = readFile(trace);
+  EXPECT_NE(t.find(R"("cmd":"screenshot /dev/full","line":1,"ok":false)"), std::string::npos) << t;
+  EXPECT_EQ(t.find(R"("line":2)"), std::string::npos) << t;
+}
+
+TEST(App, ACallbackThatNoComponentAnswersFailsTheScriptLine) {
+  const std::string trace = temp("callback.jsonl");
+  EXPECT_EQ(run("callback controller arrived\ncallback controller arived\n", trace), 1);
+  const std::string t = readFile(trace);
+  EXPECT_NE(t.find(R"("cmd":"callback controller arrived","line":1,"ok":true)"), std::string::npos) << t;
+  EXPECT_NE(t.find(R"("line":2,"ok":false,"why":"no component of 'controller' answers 'arived'")"),
+            std::string::npos)
+      << t;
+}
+
+// Bytes that are not UTF-8 (a Latin-1 word in a script, a Latin-1 folder name) are written as
+// \xNN in the trace instead of aborting the run.
+TEST(App, TextThatIsNotUtf8IsEscapedInTheTraceNeverAnAbort) {
+  const std::string trace = temp("latin1.jsonl");
+  const std::filesystem::path folder = temp("caf\xE9");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "prefs.json") << "{";  // broken: a warning that names the file
+  EXPECT_EQ(run("try tap caf\xE9\nwait 0.1\n", trace, {"--prefs", (folder / "prefs.json").string()}), 0);
+  const std::string t = readFile(trace);
+  EXPECT_NE(t.find(R"("cmd":"try tap caf\\xE9")"), std::string::npos) << t;
+  EXPECT_NE(t.find(R"("ok":false,"why":"no active object 'caf\\xE9'")"), std::string::npos) << t;
+  EXPECT_NE(t.find(R"(caf\\xE9/prefs.json does not parse as JSON)"), std::string::npos) << t;
+  std::filesystem::remove_all(folder);
+}
+
+// "go" stands at (-3, 2): on the 1280 × 853 screen of a 9.6 × 6.4 view, the pixel (240, 160).
+TEST(App, TapAtTouchesTheScreenPixelWhateverLiesThere) {
+  const std::string trace = temp("tap_at.jsonl");
+  EXPECT_EQ(run("tap at 1200 800\nwait 0.1\ntap at 240 160\nwait 0.1\n", trace), 0);
+  const std::string t = readFile(trace);
+  const std::size_t pressed = t.find(R"("text":"go pressed")");
+  EXPECT_NE(pressed, std::string::npos) << t;
+  EXPECT_EQ(pressed, t.rfind(R"("text":"go pressed")")) << t;
+  EXPECT_GT(pressed, t.find(R"("line":2)")) << "only the second tap lands on go: " << t;
 }

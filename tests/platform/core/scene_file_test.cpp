@@ -1,5 +1,10 @@
 #include "platform/core/scene_file.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/registry.h"
@@ -142,4 +147,66 @@ TEST(SceneFile, AnIndexWithoutAFileFailsWithAClearMessage) {
   } catch (const SceneFileError& e) {
     EXPECT_STREQ(e.what(), "scene 42: no scene has this index");
   }
+}
+
+// What hides a mistake is rejected by a strict run and a warning in play: a key given twice (only
+// the last would count), two active objects bearing a name that is looked up (a lookup takes
+// whichever comes first), a scene file of the game's own table that nothing runs.
+TEST(SceneFile, AStrictRunRejectsWhatWouldHideAMistakeAndPlayWarnsOfIt) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "a", "position": [1, 2], "position": [3, 4]}]})",
+       "levels/test/scene.json: /objects/0/position: this key is given twice in one object, and only the "
+       "last counts"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "Spinner", "buddy": "b"}]}, {"name": "b"}, {"name": "b"}]})",
+       "levels/test/scene.json: /objects/2: a second active object named 'b' (the first is /objects/1), and "
+       "'b' is looked up by name"},
+  };
+  for (const Case& c : cases) {
+    const SceneDef def = parseSceneText(c.text, kContext);
+    World strict;
+    strict.setStrict(true);
+    try {
+      buildScene(strict, def);
+      ADD_FAILURE() << "a strict run takes " << c.text;
+    } catch (const SceneDataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    World play;
+    buildScene(play, def);
+    EXPECT_NE(play.tryFind("a"), nullptr) << "play goes on";
+  }
+  // Names nobody looks up may repeat, and so may a looked-up one while only one of them is on.
+  for (const char* fine : {R"({"objects": [{"name": "b"}, {"name": "b"}]})",
+                           R"({"objects": [{"name": "a", "components": [{"type": "Spinner", "buddy": "b"}]},
+                                           {"name": "b"}, {"name": "off", "active": false, "children": [{"name": "b"}]}]})"}) {
+    World strict;
+    strict.setStrict(true);
+    EXPECT_NO_THROW(buildScene(strict, parseSceneText(fine, kContext))) << fine;
+  }
+}
+
+TEST(SceneFile, AGameSceneWithoutItsControllerFailsAStrictRun) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("derrick-no-controller-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(data / "menus/main");
+  std::ofstream(data / "menus/main/scene.json") << R"({"objects": [{"name": "Main Camera"}]})";
+  World w;
+  w.setStrict(true);
+  SceneTable& table = w.system<SceneTable>();
+  table.setDataDir(data);
+  table.install();
+  try {
+    w.loadSceneNow(0);
+    ADD_FAILURE() << "the main menu without its controller loaded";
+  } catch (const SceneDataError& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  "menus/main/scene.json: /objects: no object has a component that runs the scene"),
+              std::string::npos)
+        << e.what();
+  }
+  std::filesystem::remove_all(data);
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -383,4 +386,95 @@ TEST(ParticleEmitter, AMissingOrBadPresetIsASceneFileErrorNamingThePresetFile) {
     EXPECT_NE(what.find("levels/test/scene.json: /objects/0/components/0/"), std::string::npos) << what;
     EXPECT_NE(what.find(c.says), std::string::npos) << what;
   }
+}
+
+TEST(ParticleEmitter, ValuesOutOfRangeAreErrorsNamingTheKeyAndTheFile) {
+  struct Case {
+    const char* component;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({ "type": "ParticleEmitter", "rate": 1e10, "maxParticles": 10 })",
+       "rate: expected particles per second, from 0 to 10000"},
+      {R"({ "type": "ParticleEmitter", "rate": 1e308 })", "rate: expected particles per second"},
+      {R"({ "type": "ParticleEmitter", "duration": 1e-30, "loop": true })",
+       "duration: expected seconds, 0 (until stopped) or from 0.01"},
+      {R"({ "type": "ParticleEmitter", "burst": 20000 })",
+       "burst: expected a whole number of particles from 0 to 10000"},
+      {R"({ "type": "ParticleEmitter", "maxParticles": 1e12 })", "maxParticles: expected a whole number"},
+      {R"({ "type": "ParticleEmitter", "lifetime": [1, 1e9] })",
+       "lifetime/1: expected a number from -60 to 60"},
+      {R"({ "type": "ParticleEmitter", "speed": 1e39 })", "speed: the number 1e+39 is too large"},
+      {R"({ "type": "ParticleEmitter", "size": [0.1, -1] })", "size: a size is 0 or more"},
+      {R"({ "type": "ParticleEmitter", "boxSize": [1, -1] })", "boxSize: a box is 0 or more wide and high"},
+      {R"({ "type": "ParticleEmitter", "colors": [[1, 2, 0]] })",
+       "colors: colour 0: /1: a colour's channels go from 0 to 1"},
+      {R"({ "type": "ParticleEmitter", "sortingOrder": 1e20 })", "sortingOrder: expected a whole number"},
+      {R"({ "type": "ParticleEmitter", "preset": "../../../../outside/file" })",
+       "preset: preset '../../../../outside/file.json': '..' would leave"},
+      {R"({ "type": "ParticleEmitter", "preset": "/etc/passwd" })",
+       "preset: preset '/etc/passwd.json': an absolute path"},
+      {R"({ "type": "ParticleEmitter", "preset": "too_fast" })",
+       "preset: assets/particles/too_fast.json: /rate: expected particles per second"},
+      {R"({ "type": "ParticleEmitter", "preset": "huge_number" })",
+       "preset: assets/particles/huge_number.json: /speed/1: a number too large to hold"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = errorOf(c.component, kFixtures);
+    EXPECT_NE(what.find(std::string("levels/test/scene.json: /objects/0/components/0/") + c.says),
+              std::string::npos)
+        << c.component << "\n  gave: " << what;
+  }
+}
+
+// A link inside the presets folder that leads out of the data folder is not followed.
+TEST(ParticleEmitter, APresetLinkLeadingOutOfTheDataFolderIsNotRead) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("derrick-preset-link-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "data/assets/particles");
+  std::filesystem::create_directories(root / "outside");
+  std::ofstream(root / "outside/secret.json") << "{ \"burst\": 3, \"secret\": \"do not echo\" }";
+  std::filesystem::create_symlink(root / "outside/secret.json", root / "data/assets/particles/leak.json");
+  const std::string what = errorOf(R"({ "type": "ParticleEmitter", "preset": "leak" })", root / "data");
+  EXPECT_NE(what.find("preset 'leak.json' leads out of"), std::string::npos) << what;
+  EXPECT_EQ(what.find("secret"), std::string::npos) << what;
+  std::filesystem::remove_all(root);
+}
+
+// Settings made in code are not checked at load, so the emission itself must end every frame:
+// a rate far past the cap, an endless one, a cycle far shorter than a frame.
+TEST(ParticleEmitter, EveryFrameEndsWhateverTheSettingsAndTheStorageStaysBounded) {
+  struct Case {
+    float rate;
+    int maxParticles;
+    float duration;
+    bool loop;
+  };
+  const Case cases[] = {
+      {1e10f, 10, 0, false}, {std::numeric_limits<float>::infinity(), 10, 0, false},
+      {1e10f, 0, 0, false},  {0, 0, 1e-30f, true},
+      {5, 0, 1e-30f, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    ParticleSettings s = streamOf(c.rate, 1);
+    s.burst = 2;
+    s.maxParticles = c.maxParticles;
+    s.duration = c.duration;
+    s.loop = c.loop;
+    auto& e = emitter(w, s);
+    e.play();
+    frames(w, 5);
+    EXPECT_LE(e.particles().size(), c.maxParticles > 0 ? std::size_t(c.maxParticles) : kMaxParticles)
+        << c.rate;
+    EXPECT_LE(e.capacity(), kMaxParticles);
+    EXPECT_GT(e.particles().size(), 0u);
+  }
+}
+
+TEST(ParticleEmitter, APresetKeyGivenTwiceIsAFaultOfTheScene) {
+  const SceneDef def = sceneWith(R"({ "type": "ParticleEmitter", "preset": "key_twice" })", kFixtures);
+  ASSERT_EQ(def.faults.size(), 1u);
+  EXPECT_NE(def.faults[0].find("assets/particles/key_twice.json: /burst: this key is given twice"), std::string::npos)
+      << def.faults[0];
 }

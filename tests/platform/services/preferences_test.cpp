@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -289,7 +290,7 @@ TEST(Preferences, AWriteKilledAtAnyMomentLeavesTheOldValueOrANewOne) {
 
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> delayUs(0, 3000);
-  const int rounds = 20;
+  const int rounds = 200;
   int before = 0;
   for (int round = 0; round < rounds; ++round) {
     attempted->store(before);
@@ -326,9 +327,88 @@ TEST(Preferences, AWriteKilledAtAnyMomentLeavesTheOldValueOrANewOne) {
     EXPECT_GT(now, before) << "round " << round;
     EXPECT_LE(now, attempted->load()) << "round " << round;
     EXPECT_EQ(prefs.getInt("rated"), 1) << "round " << round;
+    for (const auto& name : dir.names())
+      EXPECT_EQ(name.find(".tmp-"), std::string::npos)
+          << "round " << round << ": a killed write's leftover stays";
     w.setTraceSink(nullptr);
     before = now;
   }
   for (const auto& name : dir.names()) EXPECT_EQ(name.find(".broken-"), std::string::npos) << name;
   ::munmap(shared, sizeof(std::atomic<int>));
+}
+
+// Something that is not a regular file never holds up the start (a FIFO would block a plain
+// open, /dev/zero would be read forever) and is never replaced by a write.
+TEST(Preferences, AFifoOrADeviceIsNotWaitedOnNorReplaced) {
+  TempDir dir;
+  const fs::path fifo = dir.path / "prefs.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& file : {fifo, fs::path("/dev/zero")}) {
+    World w;
+    Recorder r;
+    w.setTraceSink(&r);
+    auto& prefs = w.system<Preferences>();
+    prefs.useFile(file);
+    prefs.setInt("rated", 1);
+    EXPECT_EQ(prefs.getInt("rated"), 1) << "the value holds for the run";
+    ASSERT_EQ(r.of("warn").size(), 1u) << file;
+    EXPECT_NE(r.of("warn")[0]["text"].get<std::string>().find("is not a regular file"), std::string::npos);
+    w.setTraceSink(nullptr);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST(Preferences, AFileLargerThan64KiBIsKeptAsideUnread) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.json";
+  put(file, "{\"rated\": 1, \"pad\": \"" + std::string(70000, 'x') + "\"}");
+  World w;
+  Recorder r;
+  w.setTraceSink(&r);
+  auto& prefs = w.system<Preferences>();
+  prefs.useFile(file);
+  EXPECT_EQ(prefs.getInt("rated"), 0);
+  ASSERT_EQ(r.of("warn").size(), 1u);
+  EXPECT_NE(r.of("warn")[0]["text"].get<std::string>().find("is larger than 64 KiB"), std::string::npos);
+  prefs.setInt("rated", 1);
+  EXPECT_EQ(nlohmann::json::parse(contents(file))["rated"], 1);
+  w.setTraceSink(nullptr);
+}
+
+TEST(Preferences, AWriteKeepsTheFilesPermissionsAndGoesThroughALink) {
+  TempDir dir;
+  fs::create_directories(dir.path / "real");
+  const fs::path real = dir.path / "real" / "store.json";
+  const fs::path link = dir.path / "prefs.json";
+  put(real, "{\"rated\": 1}\n");
+  ::chmod(real.c_str(), 0640);
+  fs::create_symlink(real, link);
+  World w;
+  auto& prefs = w.system<Preferences>();
+  prefs.useFile(link);
+  EXPECT_EQ(prefs.getInt("rated"), 1);
+  prefs.setInt("rateUsCheck", 3);
+  EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+  EXPECT_EQ(nlohmann::json::parse(contents(real))["rateUsCheck"], 3) << "its target has the new text";
+  struct stat info {};
+  ASSERT_EQ(::stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"prefs.json", "real"}));
+}
+
+TEST(Preferences, TemporaryFilesOfAKilledWriteAreRemovedAndNoOthers) {
+  TempDir dir;
+  const fs::path file = dir.path / "prefs.json";
+  put(file, "{\"rated\": 1}\n");
+  put(dir.path / "prefs.json.tmp-a1B2c3", "{\"rat");
+  put(dir.path / "prefs.json.tmp-notours", "kept");
+  put(dir.path / "other.json.tmp-a1B2c3", "kept");
+  World w;
+  w.system<Preferences>().useFile(file);
+  EXPECT_EQ(w.system<Preferences>().getInt("rated"), 1);
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{"other.json.tmp-a1B2c3", "prefs.json", "prefs.json.tmp-notours"}));
 }

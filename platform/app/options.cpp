@@ -46,7 +46,8 @@ Plays Derrick, a touch game about how oil is found, pumped and delivered.
   --scene-file N=PATH      load scene N from PATH (for fixtures and bug reports)
   --strict                 a missing named object is an error, not a warning
   --frames-per-draw N      a script in a window plays N of its frames per drawn frame
-  --data DIR               the game's data folder (default: the source tree)
+  --data DIR               the game's data folder (default: beside the binary when installed,
+                           else the source tree it was built from)
   --help, --version
 )";
 }

@@ -25,7 +25,7 @@ set(DERRICK_DATA_FOLDER /data)
 set(DERRICK_MADE_FOLDER /data/assets)
 set(DERRICK_MAIN platform/app/browser_main.cpp)
 
-# libc++ 13 keeps coroutines behind the technical specification's switch; the game throws and
+# libc++ 13 keeps coroutines behind its experimental switch; the game throws and
 # catches (scene files, scripts), which Emscripten leaves off unless asked at compile and link.
 # clang 14 then warns that the switch's names go in LLVM 15, which says nothing about our code.
 add_compile_options(-fexceptions -fcoroutines-ts -Wno-deprecated-experimental-coroutine -mtail-call)

@@ -1,11 +1,11 @@
 // One physics step over 100 boxes laid out like a busy level: a road of cars under a moving
 // parent, spots with triggers and bodies, some turned, a few contacts staying every step.
 
-#include <benchmark/benchmark.h>
+#include "platform/physics/physics.h"
 
 #include <string>
 
-#include "platform/physics/physics.h"
+#include <benchmark/benchmark.h>
 
 using namespace derrick;
 
@@ -60,3 +60,60 @@ void BM_PhysicsHitTest(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepLevelLike);
 BENCHMARK(BM_PhysicsStepAllTriggers);
 BENCHMARK(BM_PhysicsHitTest);
+
+// ---- scaling: the contact pass at 1×, 4× and 16× the boxes, in three layouts -----------------
+// A level's boxes spread over the stage (a grid), stacked in a column, or lined up in a row; a
+// tenth are triggers with bodies. The time per step should grow as n log n in every layout
+// (Google Benchmark fits the curve: see the BigO line).
+
+namespace {
+
+enum class Layout { Grid, Column, Row };
+
+void buildLayout(World& w, Layout layout, int boxes) {
+  for (int i = 0; i < boxes; ++i) {
+    const bool spot = i % 10 == 0;
+    SceneObject& o = w.create((spot ? "col" : "box") + std::to_string(i));
+    const float step = static_cast<float>(i);
+    switch (layout) {
+      case Layout::Grid:
+        o.setLocalPosition({static_cast<float>(i % 25) * 1.3f, static_cast<float>(i / 25) * 1.7f, 0});
+        break;
+      case Layout::Column:
+        o.setLocalPosition({0.05f * static_cast<float>(i % 3), step * 0.9f, 0});
+        break;
+      case Layout::Row:
+        o.setLocalPosition({step * 1.3f, 0.05f * static_cast<float>(i % 3), 0});
+        break;
+    }
+    auto& c = o.add<BoxCollider>();
+    c.size = {1.2f, 0.8f};
+    if (spot) {
+      c.isTrigger = true;
+      c.size = {2.0f, 1.0f};
+      o.add<RigidBody>();
+      o.add<Listener>();
+    }
+  }
+}
+
+void contactPass(benchmark::State& state, Layout layout) {
+  World w;
+  const int boxes = 100 * static_cast<int>(state.range(0));
+  buildLayout(w, layout, boxes);
+  Physics& physics = w.system<Physics>();
+  physics.step();
+  for (auto _ : state) physics.step();
+  state.SetComplexityN(boxes);
+  state.SetLabel(std::to_string(boxes) + " boxes");
+}
+
+void BM_ContactPassGrid(benchmark::State& state) { contactPass(state, Layout::Grid); }
+void BM_ContactPassColumn(benchmark::State& state) { contactPass(state, Layout::Column); }
+void BM_ContactPassRow(benchmark::State& state) { contactPass(state, Layout::Row); }
+
+}  // namespace
+
+BENCHMARK(BM_ContactPassGrid)->Arg(1)->Arg(4)->Arg(16)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ContactPassColumn)->Arg(1)->Arg(4)->Arg(16)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ContactPassRow)->Arg(1)->Arg(4)->Arg(16)->Complexity(benchmark::oNLogN);

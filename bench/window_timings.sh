@@ -1,30 +1,68 @@
 #!/usr/bin/env bash
-# Whole-run timings of the window under a virtual X display (Xvfb), on the busy fixture:
-#   start to first frame: the wall time of a run that quits after its first presented frame
-#                         (start-up, scene load, rasterising, one frame, shutting down); goal 300 ms
-#   memory: the peak resident size of a run of 600 frames; goal 120 MB
-# Needs the release build (make release) and the Debian packages xvfb and time.
-#   bench/window_timings.sh [RUNS]
+# Whole-run timings of the release build in a window under a virtual X display (Xvfb), side by
+# side with the floor: bench/floor.c, a bare SDL2 program that opens the same window, clears and
+# presents. The two run interleaved, RUNS times each, and the figures are Derrick's over the
+# floor's, the median of the pairs: absolute times on a shared machine are noise, ratios less so.
+#
+#   first frame     wall time of a run that quits after its first presented frame (start-up,
+#                   the main menu's load and pictures, one frame, shutting down); goal <= 1.3x
+#   memory          peak resident size over 600 frames of the main menu; goal <= 1.2x
+#   memory, sound   the same with a sound device (SDL's dummy driver, which mixes and drops, so
+#                   the clips are loaded and played as on a real card); goal <= 1.2x
+#
+# Needs the release build (make release) and the Debian packages xvfb and time. Exit status 1
+# when a ratio is over its goal.
+#
+#   bench/window_timings.sh [RUNS]      (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 derrick=build/release/derrick
-scene=0=bench/fixtures/busy/scene.json
-runs=${1:-5}
-[[ -x $derrick ]] || { echo "window_timings: build first (make release)" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "window_timings: install xvfb" >&2; exit 1; }
+floor=build/release/bench/derrick_floor
+runs=${1:-10}
+[[ -x $derrick && -x $floor ]] || { echo "window_timings: build first (make release)" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "window_timings: install xvfb (tools/install-deps does)" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "window_timings: install time (for /usr/bin/time)" >&2; exit 1; }
+((runs >= 1)) || { echo "window_timings: RUNS is a positive number" >&2; exit 2; }
 
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -s "$derrick" "$scene" "$runs" <<'INNER'
-derrick=$1 scene=$2 runs=$3
-"$derrick" --scene-file "$scene" --quit-after-frames 1 2>/dev/null  # warm the file cache
-best=
+work=$(mktemp -d "${TMPDIR:-/tmp}/window-timings.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -s "$derrick" "$floor" "$runs" "$work" <<'INNER'
+set -euo pipefail
+derrick=$1 floor=$2 runs=$3 work=$4
+game=("$derrick" --prefs "$work/prefs.json")
+ms() { local start; start=$(date +%s%N); "$@" >/dev/null 2>&1; echo $((($(date +%s%N) - start) / 1000000)); }
+kb() { /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1; cat "$work/rss"; }
+
+# The file cache and the X server warmed first, for both.
+"$floor" --quit-after-frames 1 >/dev/null 2>&1
+"${game[@]}" --quit-after-frames 1 >/dev/null 2>&1
 for ((i = 0; i < runs; i++)); do
-  start=$(date +%s%N)
-  "$derrick" --scene-file "$scene" --quit-after-frames 1 2>/dev/null
-  ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  echo "start to first frame (and exit): ${ms} ms"
-  [[ -z $best || $ms -lt $best ]] && best=$ms
-done
-echo "best of ${runs}: ${best} ms (goal 300 ms)"
-/usr/bin/time -f "peak memory over 600 frames: %M KB (goal 120 MB)" "$derrick" --scene-file "$scene" --quit-after-frames 600 2>&1 >/dev/null | tail -1
+  echo "first $(ms "$floor" --quit-after-frames 1) $(ms "${game[@]}" --quit-after-frames 1)"
+  echo "memory $(kb "$floor" --quit-after-frames 600) $(kb "${game[@]}" --quit-after-frames 600)"
+  echo "sound $(SDL_AUDIODRIVER=dummy kb "$floor" --audio --quit-after-frames 600) \
+$(SDL_AUDIODRIVER=dummy kb "${game[@]}" --quit-after-frames 600)"
+done >"$work/pairs"
 INNER
+
+status=0
+report() {  # report KIND WHAT UNIT GOAL
+  awk -v kind="$1" -v what="$2" -v unit="$3" -v goal="$4" '
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    $1 == kind { n++; f[n] = $2; d[n] = $3; r[n] = $3 / $2 }
+    END {
+      scale = unit == "MiB" ? 1024 : 1
+      mf = median(f, n) / scale; md = median(d, n) / scale; mr = median(r, n)
+      printf "%-32s floor %7.1f %s   derrick %7.1f %s   ratio %.2fx (goal <= %.1fx)%s\n", what, mf, unit,
+             md, unit, mr, goal, mr <= goal ? "" : "  OVER"
+      exit mr <= goal ? 0 : 1
+    }' "$work/pairs" || status=1
+}
+echo "window_timings: median of $runs interleaved runs each, derrick over the floor (bench/floor.c)"
+report first "start to first frame (main menu)" ms 1.3
+report memory "peak memory over 600 frames" MiB 1.2
+report sound "... with a sound device" MiB 1.2
+exit $status

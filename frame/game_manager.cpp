@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/class_values.h"
-#include "platform/core/inspectors.h"
+#include "platform/core/object_reports.h"
 
 namespace derrick {
 

@@ -1,17 +1,23 @@
 # The browser build, included by the top CMakeLists.txt when the toolchain is Emscripten
-# (`make web`). SDL2, SDL_image, SDL_ttf and FreeType come from tools/build-web-libs, built from
-# Debian's sources; the game's data is packed into one file that the page preloads under /data.
+# (`make web`). SDL2, SDL_image, SDL_ttf, FreeType, libogg and libvorbis come from
+# tools/build-web-libs, built from Debian's sources; the game's data is packed into one file that the page preloads under /data.
 
 set(DERRICK_WEB_PREFIX "" CACHE PATH "Where tools/build-web-libs installed the browser's libraries")
 set(DERRICK_WEB_OUT "${CMAKE_BINARY_DIR}/.." CACHE PATH "Where the page and its files go")
-if(NOT EXISTS "${DERRICK_WEB_PREFIX}/lib/libSDL2.a")
-  message(FATAL_ERROR "web: no SDL2 in '${DERRICK_WEB_PREFIX}'; `make web` builds it with tools/build-web-libs")
+if(NOT EXISTS "${DERRICK_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${DERRICK_WEB_PREFIX}/lib/libvorbisfile.a")
+  message(FATAL_ERROR "web: no SDL2 or libvorbisfile in '${DERRICK_WEB_PREFIX}'; `make web` builds them with tools/build-web-libs")
+endif()
+# The page runs the game on its one thread (no shared memory, no workers): the raster pool's jobs
+# run one after another.
+if(DERRICK_THREADS)
+  message(FATAL_ERROR "web: the browser build has no threads of its own; configure with -DDERRICK_THREADS=OFF (the web preset does)")
 endif()
 set(prefix ${DERRICK_WEB_PREFIX})
 add_library(derrick_web_libraries INTERFACE)
 target_include_directories(derrick_web_libraries SYSTEM INTERFACE ${prefix}/include ${prefix}/include/SDL2)
 target_link_libraries(derrick_web_libraries INTERFACE
-  ${prefix}/lib/libSDL2_image.a ${prefix}/lib/libSDL2_ttf.a ${prefix}/lib/libfreetype.a ${prefix}/lib/libSDL2.a)
+  ${prefix}/lib/libSDL2_image.a ${prefix}/lib/libSDL2_ttf.a ${prefix}/lib/libfreetype.a ${prefix}/lib/libSDL2.a
+  ${prefix}/lib/libvorbisfile.a ${prefix}/lib/libvorbis.a ${prefix}/lib/libogg.a)
 
 set(DERRICK_LIBRARIES derrick_web_libraries)
 set(DERRICK_DATA_FOLDER /data)
@@ -19,7 +25,7 @@ set(DERRICK_DATA_FOLDER /data)
 set(DERRICK_MADE_FOLDER /data/assets)
 set(DERRICK_MAIN platform/app/browser_main.cpp)
 
-# libc++ 13 keeps coroutines behind the technical specification's switch; the game throws and
+# libc++ 13 keeps coroutines behind its experimental switch; the game throws and
 # catches (scene files, scripts), which Emscripten leaves off unless asked at compile and link.
 # clang 14 then warns that the switch's names go in LLVM 15, which says nothing about our code.
 add_compile_options(-fexceptions -fcoroutines-ts -Wno-deprecated-experimental-coroutine -mtail-call)
@@ -47,7 +53,7 @@ function(derrick_web_page target)
   set(sounds)
   foreach(recipe ${recipes})
     get_filename_component(name ${recipe} NAME_WE)
-    list(APPEND sounds ${CMAKE_BINARY_DIR}/sounds/${name}.wav)
+    list(APPEND sounds ${CMAKE_BINARY_DIR}/sounds/${name}.ogg)
   endforeach()
   find_file(DERRICK_FONT Andika-Regular.ttf PATHS /usr/share/fonts/truetype/andika NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
   if(NOT DERRICK_FONT)

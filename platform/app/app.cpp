@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/engine.h"
@@ -21,6 +22,18 @@
 #include "platform/services/services.h"
 
 namespace derrick {
+
+std::filesystem::path dataDirOf(const std::filesystem::path& data) {
+  if (!data.empty()) return data;
+  // Installed (or a copy of the installed tree): PREFIX/share/derrick beside PREFIX/bin/derrick.
+  if (char* base = SDL_GetBasePath()) {
+    const std::filesystem::path besides = std::filesystem::path(base) / DERRICK_DATA_FROM_BINARY;
+    SDL_free(base);
+    std::error_code ec;
+    if (std::filesystem::is_directory(besides, ec)) return besides.lexically_normal();
+  }
+  return DERRICK_DATA_DIR;  // a binary in its build tree: the source tree it was built from
+}
 
 struct App::State {
   explicit State(const Options& o) : options(o) {}
@@ -53,8 +66,9 @@ App::App(const Options& options) : s_(std::make_unique<State>(options)) {
   if (o.fullscreen) world.system<Display>().chooseFullScreen(true);
 
   SceneTable& scenes = world.system<SceneTable>();
-  scenes.setDataDir(o.dataDir);
-  world.system<AudioClips>().setFolder(clipsFolder(o.dataDir));
+  const std::filesystem::path data = dataDirOf(o.dataDir);
+  scenes.setDataDir(data);
+  world.system<AudioClips>().setFolder(clipsFolder(data));
   for (const auto& [index, file] : o.sceneFiles) scenes.set(index, std::filesystem::absolute(file));
   scenes.install();
 
@@ -62,7 +76,9 @@ App::App(const Options& options) : s_(std::make_unique<State>(options)) {
     s_->trace = std::make_unique<TraceFile>(o.trace);
     world.setTraceSink(s_->trace.get());
   }
-  world.onLog = [](std::string_view text) { std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data()); };
+  world.onLog = [](std::string_view text) {
+    std::fprintf(stderr, "LOG: %.*s\n", int(text.size()), text.data());
+  };
   const char* promoFromEnvironment = std::getenv("DERRICK_PROMO_SERVER");
   setUpServices(world, {.prefsFile = o.prefs,
                         .offline = o.offline,

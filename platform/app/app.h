@@ -4,6 +4,7 @@
 // returns before the first frame, keeps it on the heap and calls frame() from its main loop.
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,11 @@
 #include "platform/core/world.h"
 
 namespace derrick {
+
+// The game's data folder: --data's when given; else the installed one beside the binary
+// (PREFIX/share/derrick for PREFIX/bin/derrick), so an installed or copied game runs from
+// anywhere; else the source tree a binary in its build tree was built from.
+[[nodiscard]] std::filesystem::path dataDirOf(const std::filesystem::path& data);
 
 class App {
  public:

@@ -47,7 +47,8 @@ Plays Derrick, a touch game about how oil is found, pumped and delivered.
   --strict                 a missing named object is an error, not a warning
   --frames-per-draw N      a script in a window plays N of its frames per drawn frame
   --no-hint                the idle hint never shows where to touch
-  --data DIR               the game's data folder (default: the source tree)
+  --data DIR               the game's data folder (default: beside the binary when installed,
+                           else the source tree it was built from)
   --help, --version
 )";
 }

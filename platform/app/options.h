@@ -24,7 +24,7 @@ struct Options {
   int width = 1280, height = 853;
   int startScene = 0;
   bool strict = false;
-  std::filesystem::path dataDir = DERRICK_DATA_DIR;
+  std::filesystem::path dataDir;                    // --data; empty: found from the binary (dataDirOf)
   std::map<int, std::filesystem::path> sceneFiles;  // --scene-file N=PATH
   int framesPerDraw = 1;    // --frames-per-draw N: a script in a window plays N frames per drawn one
   int quitAfterFrames = 0;  // hidden --quit-after-frames N: a window closes after N frames (timings)

@@ -10,7 +10,7 @@
 
 #include "platform/app/trace_file.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/inspectors.h"
+#include "platform/core/object_reports.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"

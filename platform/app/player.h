@@ -33,10 +33,10 @@ class Player {
   // false once the script has ended. A loop that owns the frames (the window) calls it once per
   // frame; finish() then gives run()'s status (and rethrows what the script threw).
   bool playAndStep();
-  int finish();
-  // The script's part of one frame alone, up to its next frame; the caller steps the engine (a
-  // benchmark that times the engine apart, bench/script_play.cpp). False once the script ended.
+  // The script's half of that frame alone, for a caller that steps and times the engine itself
+  // (the benchmarks): false once the script has ended.
   bool playFrame();
+  int finish();
 
   // Filled in by the app when a renderer is there.
   std::function<bool(const std::filesystem::path&, std::string& why)> screenshot;

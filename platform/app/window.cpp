@@ -110,6 +110,8 @@ Window::Window(Engine& engine, const Options& options, Player* player)
   World& world = engine.world();
   Display& display = world.system<Display>();
 
+  // The first scene's pictures are made on the raster pool while SDL opens the window.
+  prepareFirstFrame(world);
   // Touches come as fingers; SDL's mouse copies of them would touch twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/clip_file.h"
 #include "platform/core/data_path.h"
 
 namespace derrick {
@@ -41,7 +42,7 @@ double AudioSource::playhead() const { return isPlaying() ? world().clock().time
 std::string AudioSource::readClip(const nlohmann::json& j, const LoadContext& context) {
   if (!j.is_string()) return "expected the name of a sound";
   std::string why;
-  if (fileInFolder(clipsFolder(context.dataDir), j.get<std::string>() + ".wav", why).empty())
+  if (fileInFolder(clipsFolder(context.dataDir), j.get<std::string>() + ".ogg", why).empty())
     return "clip " + why;
   clip = j.get<std::string>();
   return "";
@@ -71,23 +72,23 @@ void AudioClips::setFolder(std::filesystem::path folder) {
     world_.dataFault("audio: " + list.string() + " is not a JSON object");
     return;
   }
-  for (const auto& [clip, bytes] : doc.items()) {
-    if (!bytes.is_array() || bytes.size() != 2 || !bytes[0].is_number_unsigned() ||
-        !bytes[1].is_number_unsigned() || bytes[1].get<std::uint32_t>() == 0) {
-      world_.dataFault("audio: " + list.string() + ": /" + clip + ": not [data bytes, bytes a second]");
+  for (const auto& [clip, numbers] : doc.items()) {
+    if (!numbers.is_array() || numbers.size() != 2 || !numbers[0].is_number_unsigned() ||
+        !numbers[1].is_number_unsigned() || numbers[1].get<std::uint32_t>() == 0) {
+      world_.dataFault("audio: " + list.string() + ": /" + clip + ": not [samples, samples a second]");
       continue;
     }
-    // The same division as a WAV header's, so a listed clip lasts to the sample what its file does.
-    lengths_[clip] =
-        static_cast<float>(bytes[0].get<std::uint32_t>()) / static_cast<float>(bytes[1].get<std::uint32_t>());
+    // The same division as clipLength's of an Ogg file, so a listed clip lasts what its file does.
+    lengths_[clip] = static_cast<float>(static_cast<double>(numbers[0].get<std::uint32_t>()) /
+                                        numbers[1].get<std::uint32_t>());
   }
 }
 
 float AudioClips::length(const std::string& clip) {
   if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
   std::string why;
-  const std::filesystem::path file = fileInFolder(folder_, clip + ".wav", why);
-  float seconds = file.empty() ? -1 : wavLength(file, why);
+  const std::filesystem::path file = clipFile(folder_, clip, why);
+  float seconds = file.empty() ? -1 : clipLength(file, why);
   if (seconds < 0) {
     world_.dataFault("audio: " + world_.sceneName() + ": clip '" + clip + "': " + why);
     seconds = 0;
@@ -110,50 +111,6 @@ void AudioClips::objectDestroyed(SceneObject& object) {
 
 void AudioClips::componentRemoved(Component& component) {
   std::erase_if(played_, [&](AudioSource* s) { return s == &component; });
-}
-
-float wavLength(const std::filesystem::path& file, std::string& why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = "no file " + file.string();
-    return -1;
-  }
-  auto u32 = [&] {
-    unsigned char b[4] = {};
-    in.read(reinterpret_cast<char*>(b), 4);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-           std::uint32_t(b[3]) << 24;
-  };
-  char id[4];
-  in.read(id, 4);
-  u32();
-  char wave[4];
-  in.read(wave, 4);
-  if (!in || std::string(id, 4) != "RIFF" || std::string(wave, 4) != "WAVE") {
-    why = file.string() + " is not a WAV file";
-    return -1;
-  }
-  std::uint32_t byteRate = 0;
-  while (in) {
-    in.read(id, 4);
-    std::uint32_t size = u32();
-    if (!in) break;
-    std::string chunk(id, 4);
-    if (chunk == "fmt ") {
-      unsigned char fmt[16] = {};
-      in.read(reinterpret_cast<char*>(fmt), 16);
-      byteRate = std::uint32_t(fmt[8]) | std::uint32_t(fmt[9]) << 8 | std::uint32_t(fmt[10]) << 16 |
-                 std::uint32_t(fmt[11]) << 24;
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else if (chunk == "data") {
-      if (byteRate == 0) break;
-      return static_cast<float>(size) / static_cast<float>(byteRate);
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
-    }
-  }
-  why = file.string() + " has no readable format and data";
-  return -1;
 }
 
 }  // namespace derrick

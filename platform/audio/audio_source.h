@@ -29,7 +29,7 @@ class AudioSource : public Component {
         loop(other.loop),
         playOnStart(other.playOnStart) {}
 
-  std::string clip;  // a name under the sounds folder, without ".wav"
+  std::string clip;  // a name under the sounds folder, without ".ogg" (see clip_file.h)
   float volume = 1.0f;
   bool loop = false;
   bool playOnStart = false;
@@ -54,13 +54,13 @@ class AudioSource : public Component {
   std::uint64_t playId_ = 0;
 };
 
-// The lengths of the clips, read from their WAV headers once, and the sources that have been
+// The lengths of the clips, read from their files once, and the sources that have been
 // played (the mixer reads those; a source leaves the list when it or its object ends).
 class AudioClips : public System {
  public:
   explicit AudioClips(World& world);
   // A folder whose clips arrive later (the browser fetches them after the first frame) names
-  // their lengths in lengths.json beside them: {"NAME": [data bytes, bytes a second], ...}.
+  // their lengths in lengths.json beside them: {"NAME": [samples, samples a second], ...}.
   void setFolder(std::filesystem::path folder);
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
   // Seconds; a clip that is missing or unreadable is a data fault, and has length 0.
@@ -82,11 +82,8 @@ class AudioClips : public System {
   std::uint64_t lastPlayId_ = 0;
 };
 
-// Where the clips of a data folder are: NAME.wav in its assets/sounds/. The source tree holds only
+// Where the clips of a data folder are: NAME.ogg in its assets/sounds/. The source tree holds only
 // the recipes there; its clips are the ones the build made, in the build folder's sounds/.
 [[nodiscard]] std::filesystem::path clipsFolder(const std::filesystem::path& dataDir);
-
-// Seconds of audio in a WAV file, or a negative value with the reason in why.
-float wavLength(const std::filesystem::path& file, std::string& why);
 
 }  // namespace derrick

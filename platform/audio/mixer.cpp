@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -10,6 +12,7 @@
 #endif
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/clip_file.h"
 #include "platform/core/data_path.h"
 #include "platform/core/world.h"
 
@@ -162,16 +165,15 @@ std::size_t Mixer::soundingVoices() {
 const ClipSamples* Mixer::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   std::string why;
-  const std::filesystem::path file = fileInFolder(folder_, name + ".wav", why);
-  if (file.empty()) {
-    // A name that leads out of the sounds folder is never read (the source reports it).
+  // A name that leads out of the sounds folder is never read (the source reports it).
+  if (fileInFolder(folder_, name + ".ogg", why).empty()) {
     std::fprintf(stderr, "audio: clip '%s' is not played: %s\n", name.c_str(), why.c_str());
     return (clips_[name] = nullptr).get();
   }
+  const std::filesystem::path file = clipFile(folder_, name, why);
   // A clip still on its way (the browser's come after the first frame) is asked for again on the
   // next frame, and then joins at its playhead.
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return nullptr;
+  if (file.empty()) return nullptr;
   auto samples = std::make_unique<ClipSamples>();
   if (!loadClip(file, kRate, *samples, why)) {
     // The source has already reported a missing clip as a data fault; this says why the device
@@ -183,33 +185,21 @@ const ClipSamples* Mixer::clip(const std::string& name) {
 }
 
 bool loadClip(const std::filesystem::path& file, int rate, ClipSamples& out, std::string& why) {
-  SDL_AudioSpec format{};
-  Uint8* data = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &format, &data, &length)) {
-    why = SDL_GetError();
-    return false;
+  out = ClipSamples{};
+  if (file.extension() == ".ogg") {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ClipStream probe;
+    OggInfo info;
+    if (!in.bad() && probe.open(bytes, info) && info.channels == 1 && info.rate == rate &&
+        static_cast<double>(info.frames) > kStreamLongerThan * rate) {
+      probe.close();
+      out.encoded = std::move(bytes);
+      out.streamedFrames = static_cast<std::size_t>(info.frames);
+      return true;
+    }
   }
-  SDL_AudioCVT cvt{};
-  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, rate) < 0) {
-    why = SDL_GetError();
-    SDL_FreeWAV(data);
-    return false;
-  }
-  std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
-                            static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-  std::memcpy(buffer.data(), data, length);
-  SDL_FreeWAV(data);
-  cvt.buf = buffer.data();
-  cvt.len = static_cast<int>(length);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-    why = SDL_GetError();
-    return false;
-  }
-  const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
-  out.samples.resize(bytes / sizeof(float));
-  std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
-  return true;
+  return decodeClip(file, rate, out.samples, why);
 }
 
 }  // namespace derrick

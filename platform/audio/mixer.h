@@ -52,7 +52,8 @@ class Mixer {
 
  private:
   static void callback(void* self, Uint8* stream, int bytes);
-  // Loaded once per clip name, converted to the device rate; nullptr when it cannot be read.
+  // Loaded once per clip name: decoded at the device rate, or held as its file to be streamed;
+  // nullptr when it cannot be read.
   const ClipSamples* clip(const std::string& name);
 
   SDL_AudioDeviceID device_ = 0;
@@ -64,7 +65,12 @@ class Mixer {
   std::vector<VoiceRequest> wanted_;
 };
 
-// Reads a WAV file into mono float samples at the given rate; false with the reason in why.
+// A clip longer than this many seconds, in Ogg Vorbis, mono and at the device rate, is streamed:
+// only its file is held (the music: 32 s of it decoded would be 2.8 MB).
+inline constexpr double kStreamLongerThan = 8.0;
+
+// Reads a clip file (Ogg Vorbis or WAV): one to be streamed as its bytes, any other decoded into
+// mono 16-bit samples at the given rate; false with the reason in why.
 bool loadClip(const std::filesystem::path& file, int rate, ClipSamples& out, std::string& why);
 
 }  // namespace derrick

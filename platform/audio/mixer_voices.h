@@ -2,7 +2,8 @@
 // MixerVoices: the mixer's voices without a device. follow() is told which plays should sound
 // now and decides what starts, goes on and stops; mix() renders them into a buffer. The Mixer
 // calls follow() on the main thread under the device lock and mix() from the audio callback;
-// neither allocates.
+// mix() allocates nothing. A streamed clip (the music) is decoded as it plays by one of a few
+// streams, which follow() opens.
 
 #include <array>
 #include <cstddef>
@@ -10,11 +11,18 @@
 #include <span>
 #include <vector>
 
+#include "platform/audio/clip_file.h"
+
 namespace derrick {
 
-// One clip's samples at the device's rate, mono.
+// One clip at the device's rate, mono: its 16-bit samples, or for a streamed clip its Ogg file's
+// bytes and its length.
 struct ClipSamples {
-  std::vector<float> samples;
+  std::vector<std::int16_t> samples;
+  std::vector<unsigned char> encoded;
+  std::size_t streamedFrames = 0;
+  [[nodiscard]] bool streamed() const { return !encoded.empty(); }
+  [[nodiscard]] std::size_t frames() const { return streamed() ? streamedFrames : samples.size(); }
 };
 
 // A play that should be sounding now.
@@ -30,6 +38,7 @@ struct VoiceRequest {
 class MixerVoices {
  public:
   static constexpr std::size_t kVoices = 32;
+  static constexpr std::size_t kStreams = 2;  // streamed clips sounding at once
   // Volume changes and stops glide over this many frames (about 6 ms), so nothing clicks.
   static constexpr int kRampFrames = 256;
 
@@ -60,10 +69,17 @@ class MixerVoices {
     bool finished = false;   // a clip that does not loop has ended; the slot keeps its play id so
                              // the same play is not started again while the game still counts it
     bool wanted = false;
+    int stream = -1;  // the stream decoding a streamed clip
   };
   Voice& freeVoice();
+  // A stream opened on the clip at the frame, or -1 when none is free or it cannot be read.
+  int openStream(const ClipSamples& clip, std::size_t frame);
+  bool next(Voice& v, float& sample);
+  void release(Voice& v);
 
   std::array<Voice, kVoices> voices_{};
+  std::array<ClipStream, kStreams> streams_;
+  std::array<bool, kStreams> streamTaken_{};
   std::uint64_t starts_ = 0;
 };
 

@@ -7,7 +7,12 @@ namespace derrick {
 namespace fs = std::filesystem;
 
 fs::path fileInFolder(const fs::path& folder, std::string_view name, std::string& why) {
-  const std::string quoted = "'" + std::string(name) + "'";
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + std::string(...) at -O3.
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += '\'';
+  quoted += name;
+  quoted += '\'';
   const fs::path p{std::string(name)};
   if (name.empty()) {
     why = "no file named";

@@ -195,24 +195,49 @@ void Physics::findContacts() {
       proxies_.push_back(p);
     }
   }
-  // Sweep along x: only boxes whose x ranges meet are tested further.
-  std::sort(proxies_.begin(), proxies_.end(), [](const Proxy& a, const Proxy& b) { return a.lo.x < b.lo.x; });
+  // Candidates come from a tree of bounding boxes, so a step stays near n log n for any layout:
+  // a sweep along one axis makes every pair of a column (or a row) a candidate. Only triggers
+  // look for partners, since a contact needs one.
   current_.clear();
-  for (std::size_t i = 0, n = proxies_.size(); i < n; ++i) {
+  if (proxies_.empty()) {
+    contacts_.swap(current_);
+    events_.clear();
+    return;
+  }
+  nodes_.clear();
+  order_.resize(proxies_.size());
+  for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  buildTree(0, static_cast<std::uint32_t>(proxies_.size()));
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
     const Proxy& a = proxies_[i];
-    for (std::size_t j = i + 1; j < n && proxies_[j].lo.x <= a.hi.x; ++j) {
-      const Proxy& b = proxies_[j];
-      if (!(a.trigger || b.trigger) || !(a.body || b.body)) continue;
-      if (b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
-      if (&a.collider->object() == &b.collider->object()) continue;
-      if (!overlap(a, b)) continue;
-      const bool aFirst = a.collider->id_ < b.collider->id_;
-      const BoxCollider& lo = aFirst ? *a.collider : *b.collider;
-      const BoxCollider& hi = aFirst ? *b.collider : *a.collider;
-      current_.push_back({std::uint64_t{lo.id_} << 32 | hi.id_, lo.object().ref(), hi.object().ref()});
+    if (!a.trigger) continue;
+    stack_.assign(1, 0);
+    while (!stack_.empty()) {
+      const Node& node = nodes_[stack_.back()];
+      stack_.pop_back();
+      if (node.lo.x > a.hi.x || a.lo.x > node.hi.x || node.lo.y > a.hi.y || a.lo.y > node.hi.y) continue;
+      if (node.count == 0) {
+        stack_.push_back(node.left);
+        stack_.push_back(node.right);
+        continue;
+      }
+      for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+        const std::uint32_t j = order_[k];
+        const Proxy& b = proxies_[j];
+        if (j == i || (b.trigger && j < i)) continue;  // two triggers: the pair once, from the first
+        if (!(a.body || b.body)) continue;
+        if (b.lo.x > a.hi.x || a.lo.x > b.hi.x || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
+        if (&a.collider->object() == &b.collider->object()) continue;
+        if (!overlap(a, b)) continue;
+        const bool aFirst = a.collider->id_ < b.collider->id_;
+        const BoxCollider& lo = aFirst ? *a.collider : *b.collider;
+        const BoxCollider& hi = aFirst ? *b.collider : *a.collider;
+        current_.push_back({std::uint64_t{lo.id_} << 32 | hi.id_, lo.object().ref(), hi.object().ref()});
+      }
     }
   }
-  std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  std::sort(current_.begin(), current_.end(),
+            [](const Contact& x, const Contact& y) { return x.key < y.key; });
 
   events_.clear();
   for (const Contact& c : current_) {
@@ -222,6 +247,34 @@ void Physics::findContacts() {
     events_.push_back({c.a, c.b, !before});
   }
   contacts_.swap(current_);
+}
+
+// Built top down, each group halved at the median of its longer side; leaves of a few boxes.
+std::uint32_t Physics::buildTree(std::uint32_t first, std::uint32_t count) {
+  constexpr std::uint32_t kLeaf = 4;
+  const auto at = static_cast<std::uint32_t>(nodes_.size());
+  nodes_.emplace_back();
+  Vec2 lo = proxies_[order_[first]].lo, hi = proxies_[order_[first]].hi;
+  for (std::uint32_t k = first + 1; k < first + count; ++k) {
+    const Proxy& p = proxies_[order_[k]];
+    lo = {std::min(lo.x, p.lo.x), std::min(lo.y, p.lo.y)};
+    hi = {std::max(hi.x, p.hi.x), std::max(hi.y, p.hi.y)};
+  }
+  nodes_[at].lo = lo, nodes_[at].hi = hi;
+  if (count <= kLeaf) {
+    nodes_[at].first = first, nodes_[at].count = count;
+    return at;
+  }
+  const bool alongX = hi.x - lo.x >= hi.y - lo.y;
+  const auto begin = order_.begin() + first, middle = begin + count / 2, end = begin + count;
+  std::nth_element(begin, middle, end, [&](std::uint32_t a, std::uint32_t b) {
+    const Proxy &p = proxies_[a], &q = proxies_[b];
+    return alongX ? p.lo.x + p.hi.x < q.lo.x + q.hi.x : p.lo.y + p.hi.y < q.lo.y + q.hi.y;
+  });
+  const std::uint32_t left = buildTree(first, count / 2);
+  const std::uint32_t right = buildTree(first + count / 2, count - count / 2);
+  nodes_[at].left = left, nodes_[at].right = right;
+  return at;
 }
 
 void Physics::deliver() {
@@ -247,10 +300,8 @@ void Physics::notify(ObjectRef receiver, ObjectRef other, bool enter, std::uint6
     Component& c = *r->components()[k];
     if (!c.live()) continue;
     meeting_ = Meeting{receiver, other};
-    if (enter)
-      c.triggerEnter(*o);
-    else
-      c.triggerStay(*o);
+    if (enter) c.triggerEnter(*o);
+    else c.triggerStay(*o);
     meeting_.reset();
   }
 }

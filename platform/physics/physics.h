@@ -38,8 +38,8 @@ class BoxCollider final : public Component {
   }
   void awake() override;
 
-  Vec2 size{1, 1};    // in the object's own units
-  Vec2 center{};      // in the object's own space
+  Vec2 size{1, 1};  // in the object's own units
+  Vec2 center{};    // in the object's own space
   bool isTrigger = false;
 
  private:
@@ -120,6 +120,8 @@ class Physics : public System {
   [[nodiscard]] bool hasBody(const SceneObject& o) const;
   [[nodiscard]] static bool makeProxy(BoxCollider& c, Proxy& out);
   void findContacts();
+  // The tree of bounding boxes over this step's proxies (see findContacts).
+  std::uint32_t buildTree(std::uint32_t first, std::uint32_t count);
   void deliver();
   void notify(ObjectRef receiver, ObjectRef other, bool enter, std::uint64_t epoch);
 
@@ -132,6 +134,14 @@ class Physics : public System {
   std::uint64_t epoch_ = 0;  // counts scene ends, so a delivery can tell its scene is gone
   // Reused every step, so a steady step allocates nothing.
   std::vector<Proxy> proxies_;
+  struct Node {
+    Vec2 lo{}, hi{};
+    std::uint32_t first = 0, count = 0;  // a leaf's proxies in order_
+    std::uint32_t left = 0, right = 0;   // an inner node's children (count 0)
+  };
+  std::vector<Node> nodes_;
+  std::vector<std::uint32_t> order_;  // proxy indices, grouped by the tree's leaves
+  std::vector<std::uint32_t> stack_;
   std::vector<Contact> contacts_;  // the previous step's, sorted by key
   std::vector<Contact> current_;
   std::vector<Event> events_;

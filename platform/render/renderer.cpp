@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -32,6 +33,7 @@
 #include "platform/render/overlay.h"
 #include "platform/render/particles.h"
 #include "platform/render/svg.h"
+#include "platform/render/svg_rasters.h"
 #include "platform/ui/material.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/sprite.h"
@@ -45,9 +47,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxSide = 4096;  // the largest texture of one piece of a picture, in pixels
-constexpr long kMaxPixels = long(kMaxSide) * kMaxSide;  // the most pixels of one picture's raster
-constexpr float kRasterMargin = 0.05f;       // a raster runs this far past the picture's exact size
+constexpr int kMaxSide = kMaxRasterSide;     // the largest texture of one piece of a picture, in pixels
+constexpr float kSoonMargin = 0.125f;        // a sprite this far off screen (of the view) is made ahead
 constexpr float kEdgeBias = 0.005f;          // screen edges round outwards by this much (see lowEdge)
 constexpr int kMaxParticleSide = 512;        // particles are rasterised at most this long
 constexpr std::size_t kMaxBaked = 512;       // baked looks kept at most (software only)
@@ -127,11 +128,12 @@ struct Raster {
 };
 
 struct SvgPicture {
-  std::string svg;                  // the file's text, kept for rasterising again at another size
   Vec2 natural{};                   // SVG pixels
   Raster sprite;                    // at the view's pixels per unit
   std::map<int, Raster> particles;  // by the pixels of the longer side
   bool failed = false;
+  bool shade = false;  // drawn as a filled rectangle of this colour
+  SDL_Color shadeColour{};
 };
 
 bool everyPixelOpaque(SDL_Surface* s, int width, int height) {
@@ -256,6 +258,8 @@ struct Renderer::State {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   View view;
+  SDL_Rect clip{};                     // the view on the screen, in whole pixels
+  std::vector<const Sprite*> sprites;  // this frame's, for asking the raster pool
   float ppu = 0;  // pixels per unit that rasters are made for (the view's height / 2 size)
 
   State(World& w, SDL_Renderer* r) : world(w), sdl(r) {}
@@ -283,6 +287,16 @@ struct Renderer::State {
     }
     shown.clear();
   }
+  // Baked looks made from a raster that is about to go.
+  void forgetBakesOf(const Raster& r) {
+    for (auto* cache : {&baked, &sparks})
+      std::erase_if(*cache, [&](const auto& entry) {
+        const bool gone = std::any_of(r.pieces.begin(), r.pieces.end(),
+                                      [&](const Piece& piece) { return piece.pixels == entry.first.source; });
+        if (gone && entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return gone;
+      });
+  }
   void clearBaked() {
     for (auto* cache : {&baked, &sparks}) {
       for (auto& [key, b] : *cache)
@@ -307,9 +321,10 @@ struct Renderer::State {
   [[nodiscard]] std::string scene() const { return world.sceneName(); }
 
   SvgPicture& picture(const std::string& path);
+  [[nodiscard]] bool rasterFits(const SvgPicture& p) const;
   bool raster(SvgPicture& p, const std::string& path);
   const Raster* particleRaster(SvgPicture& p, const std::string& path, int side);
-  bool rasterise(SvgPicture& p, const std::string& path, int width, int height, Raster& out);
+  bool textures(SvgPicture& p, const std::string& path, std::vector<RasterPiece> pieces, Raster& out);
   TextImage* textImage(const Text& t, int pixels);
   Shown* texture(const std::shared_ptr<const Picture>& picture);
 
@@ -331,6 +346,7 @@ struct Renderer::State {
   };
   void drawLook(const Look& look, const Affine& placed, std::string_view owner);
   void drawSprite(const Sprite& s);
+  void fillShade(const ScreenMap& m, const Patch& p, SDL_Color shade, SDL_Color tint);
   void drawImage(const Image& image);
   void drawText(const Text& t);
   void drawParticles(const ParticleEmitter& e);
@@ -374,46 +390,35 @@ int Renderer::rasterisations() const { return s_->rasterisations; }
 SvgPicture& Renderer::State::picture(const std::string& path) {
   if (auto it = pictures.find(path); it != pictures.end()) return it->second;
   SvgPicture& p = pictures[path];
-  std::string why;
-  const fs::path file = pictureOnDisk(path, world.system<SceneTable>().dataDir(), why);
-  if (!file.empty()) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      why = "no such file (" + file.string() + ")";
-    } else {
-      std::stringstream text;
-      text << in.rdbuf();
-      p.svg = text.str();
-      svgSize(p.svg, p.natural, why);
-    }
-  }
-  if (!why.empty()) {
+  const SvgFile& file = world.system<SvgRasters>().file(path);
+  p.natural = file.natural;
+  p.shade = file.shade;
+  p.shadeColour = {file.shadeColour[0], file.shadeColour[1], file.shadeColour[2], file.shadeColour[3]};
+  if (!file.why.empty()) {
     p.failed = true;
     // May throw (strict mode); the picture is already marked, so play warns only once.
-    world.dataFault("render: " + scene() + ": picture '" + path + "': " + why);
+    world.dataFault("render: " + scene() + ": picture '" + path + "': " + file.why);
   }
   return p;
 }
 
+bool Renderer::State::rasterFits(const SvgPicture& p) const {
+  const Raster& r = p.sprite;
+  return !r.pieces.empty() && ppu <= r.ppu * kRedoAbove && ppu >= r.ppu * kRedoBelow;
+}
+
 bool Renderer::State::raster(SvgPicture& p, const std::string& path) {
   if (p.failed) return false;
-  Raster& r = p.sprite;
-  if (!r.pieces.empty() && ppu <= r.ppu * kRedoAbove && ppu >= r.ppu * kRedoBelow) return true;
-  // A little past the exact size, so a sprite at this scale covers at most the raster's pixels
-  // and goes as a plain copy wherever its edges round to.
-  double w = std::ceil(p.natural.x * ppu / 100.0f + kRasterMargin),
-         h = std::ceil(p.natural.y * ppu / 100.0f + kRasterMargin);
-  if (const double pixels = w * h; pixels > static_cast<double>(kMaxPixels)) {
-    const double shrink = std::sqrt(static_cast<double>(kMaxPixels) / pixels);
-    w = std::floor(w * shrink), h = std::floor(h * shrink);
-  }
+  if (rasterFits(p)) return true;
+  int w = 0, h = 0;
+  rasterSize(p.natural, ppu, w, h);
   Raster made;
-  if (!rasterise(p, path, static_cast<int>(std::max(1.0, w)), static_cast<int>(std::max(1.0, h)), made))
+  if (!textures(p, path, world.system<SvgRasters>().take(path, w, h, pieceSide, software), made))
     return false;
-  clearBaked();  // they point at the old raster
-  r.clear();
-  r = std::move(made);
-  r.ppu = ppu;
+  forgetBakesOf(p.sprite);
+  p.sprite.clear();
+  p.sprite = std::move(made);
+  p.sprite.ppu = ppu;
   return true;
 }
 
@@ -421,51 +426,46 @@ const Raster* Renderer::State::particleRaster(SvgPicture& p, const std::string& 
   if (p.failed) return nullptr;
   if (auto it = p.particles.find(side); it != p.particles.end()) return &it->second;
   const float scale = static_cast<float>(side) / std::max(p.natural.x, p.natural.y);
+  const int w = std::max(1, static_cast<int>(std::lround(p.natural.x * scale))),
+            h = std::max(1, static_cast<int>(std::lround(p.natural.y * scale)));
   Raster& r = p.particles[side];
-  if (!rasterise(p, path, std::max(1, static_cast<int>(std::lround(p.natural.x * scale))),
-                 std::max(1, static_cast<int>(std::lround(p.natural.y * scale))), r))
-    return nullptr;
+  if (!textures(p, path, world.system<SvgRasters>().take(path, w, h, pieceSide, software), r)) return nullptr;
   return &r;
 }
 
-// The picture stretched over width × height pixels, in pieces of at most pieceSide a side.
-bool Renderer::State::rasterise(SvgPicture& p, const std::string& path, int width, int height, Raster& out) {
-  const int columns = (width + pieceSide - 1) / pieceSide, rows = (height + pieceSide - 1) / pieceSide;
-  auto cut = [](int k, int of, int total) { return static_cast<int>(static_cast<long>(k) * total / of); };
-  for (int j = 0; j < rows; ++j) {
-    for (int i = 0; i < columns; ++i) {
-      const int x0 = cut(i, columns, width), x1 = cut(i + 1, columns, width);
-      const int y0 = cut(j, rows, height), y1 = cut(j + 1, rows, height);
-      const SvgPart part{static_cast<float>(x0) / static_cast<float>(width),
-                         static_cast<float>(y0) / static_cast<float>(height),
-                         static_cast<float>(x1) / static_cast<float>(width),
-                         static_cast<float>(y1) / static_cast<float>(height)};
-      SDL_Surface* surface = rasteriseSvg(p.svg, p.natural, part, x1 - x0, y1 - y0);
-      if (!surface) {
-        out.clear();
-        p.failed = true;
-        world.dataFault("render: " + scene() + ": picture '" + path + "': not an SVG picture (" +
-                        IMG_GetError() + ")");
-        return false;
-      }
-      Piece piece;
+// The pieces of a raster made textures; none when the picture did not rasterise.
+bool Renderer::State::textures(SvgPicture& p, const std::string& path, std::vector<RasterPiece> pieces,
+                               Raster& out) {
+  if (pieces.empty()) {
+    p.failed = true;
+    world.dataFault("render: " + scene() + ": picture '" + path +
+                    "': not an SVG picture (SDL_image cannot draw it)");
+    return false;
+  }
+  bool made = true;
+  for (RasterPiece& made_ : pieces) {
+    SDL_Surface* surface = made_.pixels.surface;  // the software renderer bakes from the ARGB copy
+    Piece piece;
+    if (made) {
       piece.sheet = {SDL_CreateTextureFromSurface(sdl, surface), surface->w, surface->h};
-      piece.u0 = part.left, piece.u1 = part.right, piece.v0 = 1 - part.bottom, piece.v1 = 1 - part.top;
-      piece.opaque = everyPixelOpaque(surface, surface->w, surface->h);
-      piece.pixels = software ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-      SDL_FreeSurface(surface);
-      const bool made = piece.sheet.texture != nullptr;
+      piece.u0 = made_.part.left, piece.u1 = made_.part.right;
+      piece.v0 = 1 - made_.part.bottom, piece.v1 = 1 - made_.part.top;
+      piece.opaque = made_.pixels.opaque;
+      if (software) piece.pixels = std::exchange(made_.pixels.argb, nullptr);
+      made = piece.sheet.texture != nullptr;
       out.pieces.push_back(piece);
-      if (!made) {
-        out.clear();
-        p.failed = true;
-        world.dataFault("render: " + scene() + ": picture '" + path + "': no texture (" + SDL_GetError() +
-                        ")");
-        return false;
+      if (made) {
+        SDL_SetTextureBlendMode(piece.sheet.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(piece.sheet.texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
       }
-      SDL_SetTextureBlendMode(piece.sheet.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(piece.sheet.texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
+    made_.pixels.free();
+  }
+  if (!made) {
+    out.clear();
+    p.failed = true;
+    world.dataFault("render: " + scene() + ": picture '" + path + "': no texture (" + SDL_GetError() + ")");
+    return false;
   }
   ++rasterisations;
   return true;
@@ -633,6 +633,123 @@ void Renderer::State::flush(SDL_Texture* texture) {
 
 // ---- draw -----------------------------------------------------------------------------------
 
+namespace {
+
+// The rectangle of a look's picture in its own space (a sprite's object, an overlay picture's
+// transform), and what of the picture it shows; false when it shows nothing (no size, or
+// clipped away).
+bool lookPatch(World& world, Vec2 pivot, ClipRect clip, Vec2 tileSize, const std::string& material, Vec2 natural,
+               Patch& p) {
+  const Vec2 unit{natural.x / 100.0f, natural.y / 100.0f};  // the picture once, in scene units
+  const bool tiled = tileSize.x != 0 || tileSize.y != 0;
+  const Vec2 size = tiled ? tileSize : unit;
+  const Vec2 period = tiled ? unit : size;
+  if (!(size.x > 0 && size.y > 0 && period.x > 0 && period.y > 0)) return false;
+
+  const float cx0 = std::clamp(clip.x, 0.0f, 1.0f), cy0 = std::clamp(clip.y, 0.0f, 1.0f);
+  const float cx1 = std::clamp(clip.x + clip.width, 0.0f, 1.0f);
+  const float cy1 = std::clamp(clip.y + clip.height, 0.0f, 1.0f);
+  if (cx1 <= cx0 || cy1 <= cy0) return false;
+
+  const Vec2 offset = material.empty() ? Vec2{} : world.system<Materials>().offset(material);
+  const float left = -pivot.x * size.x, bottom = -pivot.y * size.y;
+  p.x0 = left + cx0 * size.x, p.x1 = left + cx1 * size.x;
+  p.y0 = bottom + cy0 * size.y, p.y1 = bottom + cy1 * size.y;
+  p.u0 = cx0 * size.x / period.x + offset.x, p.u1 = cx1 * size.x / period.x + offset.x;
+  p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
+  return true;
+}
+
+bool spritePatch(World& world, const Sprite& s, Vec2 natural, Patch& p) {
+  return lookPatch(world, s.pivot, s.clip, s.tileSize, s.material, natural, p);
+}
+
+// Whether the patch reaches into the rectangle grown by `grow` pixels on every side.
+bool reaches(const ScreenMap& m, const Patch& p, const SDL_Rect& r, float growX, float growY) {
+  const SDL_FPoint corners[] = {m.apply(p.x0, p.y0), m.apply(p.x1, p.y0), m.apply(p.x0, p.y1),
+                                m.apply(p.x1, p.y1)};
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const SDL_FPoint& q : corners) {
+    minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+  }
+  return maxX >= static_cast<float>(r.x) - growX && minX <= static_cast<float>(r.x + r.w) + growX &&
+         maxY >= static_cast<float>(r.y) - growY && minY <= static_cast<float>(r.y + r.h) + growY;
+}
+
+// The camera's view on the screen: the map from scene to pixels and the clip, as a frame draws
+// it; false when there is nothing to see.
+bool viewOf(World& world, View& view, SDL_Rect& clip) {
+  Camera* camera = Camera::main(world);
+  if (!camera || !(camera->size > 0) || !(camera->aspect > 0)) return false;
+  const PixelRect v = camera->viewport();
+  if (v.width < 1 || v.height < 1) return false;  // a minimised window
+  const Vec3 eye = camera->object().position();
+  view.ppuX = v.width / (2 * camera->size * camera->aspect);
+  view.ppuY = v.height / (2 * camera->size);
+  view.centreX = v.x + v.width / 2;
+  view.centreY = v.y + v.height / 2;
+  view.eye = {eye.x, eye.y};
+  clip = {static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+          static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height))};
+  return true;
+}
+
+struct Wanted {
+  const std::string* path = nullptr;
+  int width = 0, height = 0;
+  RasterPool::Urgency urgency = RasterPool::kNow;
+};
+
+// Asks the raster pool for every raster this frame draws (now) and for those of sprites close to
+// the view or on it but transparent (soon, made while nothing else waits), biggest first so that
+// the longest job starts first. `have` says whether a picture's raster is ready at this scale.
+template <class Have>
+void askForRasters(World& world, const std::vector<const Sprite*>& sprites, const View& view,
+                   const SDL_Rect& clip, int pieceSide, bool argbCopy, Have&& have) {
+  SvgRasters& rasters = world.system<SvgRasters>();
+  std::vector<Wanted> wanted;
+  const float soonX = kSoonMargin * static_cast<float>(clip.w),
+              soonY = kSoonMargin * static_cast<float>(clip.h);
+  for (const Sprite* s : sprites) {
+    const std::string& path = s->picture();
+    if (path.empty()) continue;
+    const SvgFile& file = rasters.file(path);
+    if (!file.why.empty() || file.shade) continue;
+    Patch p;
+    if (!spritePatch(world, *s, file.natural, p)) continue;
+    const ScreenMap m = view.map(s->object().worldTransform());
+    const bool shown = sdlColor(s->color).a > 0 && reaches(m, p, clip, 1, 1);
+    if (!shown && !reaches(m, p, clip, soonX, soonY)) continue;
+    if (have(path)) continue;
+    Wanted w{&path, 0, 0, shown ? RasterPool::kNow : RasterPool::kSoon};
+    rasterSize(file.natural, view.ppuY, w.width, w.height);
+    wanted.push_back(w);
+  }
+  std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
+    if (a.urgency != b.urgency) return a.urgency == RasterPool::kNow;
+    return long(a.width) * a.height > long(b.width) * b.height;
+  });
+  for (const Wanted& w : wanted) rasters.request(*w.path, w.width, w.height, pieceSide, argbCopy, w.urgency);
+}
+
+}  // namespace
+
+void prepareFirstFrame(World& world) {
+  View view;
+  SDL_Rect clip{};
+  if (!viewOf(world, view, clip)) return;
+  std::vector<const Sprite*> sprites;
+  world.forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+      if (const auto* sprite = dynamic_cast<const Sprite*>(c.get()); sprite && c->enabled() && !c->removed())
+        sprites.push_back(sprite);
+  });
+  // For the window, whose renderer is the GPU's (it draws in software only where there is none).
+  askForRasters(world, sprites, view, clip, kMaxSide, false, [](const std::string&) { return false; });
+}
+
 void Renderer::State::drawSprite(const Sprite& s) {
   Affine placed = s.object().worldTransform();
   placed.t.x += s.nudge.x;
@@ -645,28 +762,19 @@ void Renderer::State::drawLook(const Look& s, const Affine& placed, std::string_
   const std::string& path = s.path;
   if (path.empty()) return;
   SvgPicture& pic = picture(path);
-  if (!raster(pic, path)) return;
-
-  const Vec2 unit{pic.natural.x / 100.0f, pic.natural.y / 100.0f};  // the picture once, in scene units
-  const bool tiled = s.tileSize.x != 0 || s.tileSize.y != 0;
-  const Vec2 size = tiled ? s.tileSize : unit;
-  const Vec2 period = tiled ? unit : size;
-  if (!(size.x > 0 && size.y > 0 && period.x > 0 && period.y > 0)) return;
-
-  const float cx0 = std::clamp(s.clip.x, 0.0f, 1.0f), cy0 = std::clamp(s.clip.y, 0.0f, 1.0f);
-  const float cx1 = std::clamp(s.clip.x + s.clip.width, 0.0f, 1.0f);
-  const float cy1 = std::clamp(s.clip.y + s.clip.height, 0.0f, 1.0f);
-  if (cx1 <= cx0 || cy1 <= cy0) return;
-
-  const Vec2 offset = s.material.empty() ? Vec2{} : world.system<Materials>().offset(s.material);
-  const float left = -s.pivot.x * size.x, bottom = -s.pivot.y * size.y;
+  if (pic.failed) return;
   Patch p;
-  p.x0 = left + cx0 * size.x, p.x1 = left + cx1 * size.x;
-  p.y0 = bottom + cy0 * size.y, p.y1 = bottom + cy1 * size.y;
-  p.u0 = cx0 * size.x / period.x + offset.x, p.u1 = cx1 * size.x / period.x + offset.x;
-  p.v0 = cy0 * size.y / period.y + offset.y, p.v1 = cy1 * size.y / period.y + offset.y;
+  if (!lookPatch(world, s.pivot, s.clip, s.tileSize, s.material, pic.natural, p)) return;
   const ScreenMap m = view.map(placed);
   const SDL_Color color = sdlColor(s.color);
+  // Nothing of it would reach the screen: no pixel to draw, and no raster made for it yet.
+  if (color.a == 0 || !reaches(m, p, clip, 1, 1)) return;
+  if (pic.shade) {
+    fillShade(m, p, pic.shadeColour, color);
+    return;
+  }
+  if (!raster(pic, path)) return;
+
   for (const Piece& piece : pic.sprite.pieces)
     SDL_SetTextureBlendMode(piece.sheet.texture,
                             piece.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -682,6 +790,25 @@ void Renderer::State::drawLook(const Look& s, const Affine& placed, std::string_
     if (copied) return;
   }
   patch(m, p, color, owner, pic.sprite);
+}
+
+// A shade is its one colour over the sprite's rectangle, tinted as a copy of its raster would be.
+void Renderer::State::fillShade(const ScreenMap& m, const Patch& p, SDL_Color shade, SDL_Color tint) {
+  auto times = [](Uint8 a, Uint8 b) { return static_cast<Uint8>(a * b / 255); };
+  const SDL_Color c{times(shade.r, tint.r), times(shade.g, tint.g), times(shade.b, tint.b),
+                    times(shade.a, tint.a)};
+  if (c.a == 0) return;
+  if (std::fabs(m.b) < 1e-3f && std::fabs(m.d) < 1e-3f) {  // upright: whole pixels, as a copy's
+    const SDL_Rect to = edges(m.apply(p.x0, p.y0), m.apply(p.x1, p.y1));
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(sdl, &to);
+    return;
+  }
+  const bool turnedQuarter = std::fabs(m.a) < 1e-3f && std::fabs(m.e) < 1e-3f;
+  quad({m.apply(p.x0, p.y0), c, {0, 1}}, {m.apply(p.x1, p.y0), c, {1, 1}}, {m.apply(p.x1, p.y1), c, {1, 0}},
+       {m.apply(p.x0, p.y1), c, {0, 0}}, turnedQuarter);
+  flush(plain);
 }
 
 void Renderer::State::drawImage(const Image& image) {
@@ -1017,25 +1144,14 @@ void Renderer::draw() {
   SDL_SetRenderDrawColor(s.sdl, bars.r, bars.g, bars.b, 255);
   SDL_RenderClear(s.sdl);
 
-  Camera* camera = Camera::main(s.world);
-  if (!camera || !(camera->size > 0) || !(camera->aspect > 0)) return;
-  const PixelRect v = camera->viewport();
-  if (v.width < 1 || v.height < 1) return;  // a minimised window
-  const SDL_Color back = sdlColor(camera->background);
+  if (!viewOf(s.world, s.view, s.clip)) return;
+  const SDL_Color back = sdlColor(Camera::main(s.world)->background);
+  const PixelRect v = Camera::main(s.world)->viewport();
   SDL_SetRenderDrawBlendMode(s.sdl, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(s.sdl, back.r, back.g, back.b, 255);
   const SDL_FRect viewRect{v.x, v.y, v.width, v.height};
   SDL_RenderFillRectF(s.sdl, &viewRect);
-  const SDL_Rect clip{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
-                      static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height))};
-  SDL_RenderSetClipRect(s.sdl, &clip);
-
-  const Vec3 eye = camera->object().position();
-  s.view.ppuX = v.width / (2 * camera->size * camera->aspect);
-  s.view.ppuY = v.height / (2 * camera->size);
-  s.view.centreX = v.x + v.width / 2;
-  s.view.centreY = v.y + v.height / 2;
-  s.view.eye = {eye.x, eye.y};
+  SDL_RenderSetClipRect(s.sdl, &s.clip);
   s.ppu = s.view.ppuY;
 
   s.items.clear();
@@ -1060,6 +1176,13 @@ void Renderer::draw() {
     s.items.push_back({p.order, std::numeric_limits<std::uint64_t>::max(), 0, Kind::Overlay, nullptr, &p});
   });
   std::sort(s.items.begin(), s.items.end());
+  s.sprites.clear();
+  for (const Item& item : s.items)
+    if (item.kind == Kind::Sprite) s.sprites.push_back(static_cast<const Sprite*>(item.component));
+  askForRasters(s.world, s.sprites, s.view, s.clip, s.pieceSide, s.software, [&](const std::string& path) {
+    auto it = s.pictures.find(path);
+    return it != s.pictures.end() && s.rasterFits(it->second);
+  });
 
   for (const Item& item : s.items) {
     switch (item.kind) {

@@ -11,9 +11,13 @@
 //
 // Pictures are rasterised by SDL_image at the size the screen needs (SVG size × pixels per
 // scene unit / 100), kept for the scene, and redone when the pixels per unit have moved by more
-// than a quarter (a resized window, a zooming camera). A picture that is missing or does not
-// parse is a data fault: one warning per scene in play, a failure in strict mode; it draws
-// nothing. Only SVG files inside the game's data folder are read.
+// than a quarter (a resized window, a zooming camera). A frame asks the raster pool for all it
+// needs before it draws, so they are made side by side; a sprite that is off screen or fully
+// transparent is not rasterised until it shows (one close to the view, or transparent on it, is
+// made ahead, when nothing waits). A shade (one translucent colour over its whole picture) is a
+// filled rectangle. A picture that is missing or does not parse is a data fault: one warning per
+// scene in play, a failure in strict mode; it draws nothing. Only SVG files inside the game's
+// data folder are read.
 
 #include <filesystem>
 #include <memory>
@@ -46,6 +50,11 @@ class Renderer {
   struct State;
   std::unique_ptr<State> s_;
 };
+
+// Starts making the rasters of the pictures the current scene shows first at the Display's size,
+// on the raster pool, so that they are being made while the window and its renderer start; the
+// first frame then takes them as they are ready.
+void prepareFirstFrame(World& world);
 
 // The font of every text: SIL Andika, as fonts/Andika-Regular.ttf in the data folder (the
 // browser's data has it there), else from Debian's fonts-sil-andika. Throws std::runtime_error

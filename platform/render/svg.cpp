@@ -99,7 +99,97 @@ bool rootTag(std::string_view text, std::vector<Attribute>& attributes, std::siz
   return true;
 }
 
+// The attributes of the tag that starts at `at` ('<'), and where it ends (past '>').
+bool tagAttributes(std::string_view text, std::size_t at, std::vector<Attribute>& out, std::size_t& end) {
+  std::size_t i = at + 1;
+  while (i < text.size() && !space(text[i]) && text[i] != '/' && text[i] != '>') ++i;
+  for (;;) {
+    while (i < text.size() && space(text[i])) ++i;
+    if (i >= text.size()) return false;
+    if (text[i] == '>' || text[i] == '/') break;
+    const std::size_t nameStart = i;
+    while (i < text.size() && text[i] != '=' && !space(text[i]) && text[i] != '>') ++i;
+    const std::string_view name = text.substr(nameStart, i - nameStart);
+    while (i < text.size() && space(text[i])) ++i;
+    if (i + 1 >= text.size() || text[i] != '=') return false;
+    ++i;
+    while (i < text.size() && space(text[i])) ++i;
+    if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return false;
+    const char quote = text[i++];
+    const std::size_t valueEnd = text.find(quote, i);
+    if (valueEnd == std::string_view::npos) return false;
+    out.push_back({name, text.substr(i, valueEnd - i), nameStart, valueEnd + 1});
+    i = valueEnd + 1;
+  }
+  const std::size_t close = text.find('>', i);
+  if (close == std::string_view::npos) return false;
+  end = close + 1;
+  return true;
+}
+
+// Past white space and comments from `at`.
+std::size_t skipBlank(std::string_view text, std::size_t at) {
+  for (;;) {
+    while (at < text.size() && space(text[at])) ++at;
+    if (text.substr(at, 4) != "<!--") return at;
+    const std::size_t end = text.find("-->", at + 4);
+    if (end == std::string_view::npos) return text.size();
+    at = end + 3;
+  }
+}
+
+bool startsTag(std::string_view text, std::size_t at, std::string_view name) {
+  if (text.substr(at, name.size() + 1) != std::string("<").append(name)) return false;
+  const char next = at + name.size() + 1 < text.size() ? text[at + name.size() + 1] : '\0';
+  return space(next) || next == '/' || next == '>';
+}
+
 }  // namespace
+
+bool plainRectangle(std::string_view text) {
+  std::vector<Attribute> root;
+  std::size_t nameEnd = 0;
+  std::string why;
+  if (!rootTag(text, root, nameEnd, why)) return false;
+  Vec2 natural{};
+  if (!svgSize(text, natural, why)) return false;
+  std::array<float, 4> box{0, 0, natural.x, natural.y};
+  for (const Attribute& a : root) {
+    if (a.name == "viewBox") {
+      if (auto b = viewBox(a.value)) box = *b;
+    } else if (a.name != "width" && a.name != "height" && a.name != "xmlns" && a.name != "version") {
+      return false;  // a root that styles or transforms its content
+    }
+  }
+  std::size_t at = skipBlank(text, text.find('>', nameEnd) + 1);
+  if (!startsTag(text, at, "rect")) return false;
+  std::vector<Attribute> rect;
+  std::size_t end = 0;
+  if (!tagAttributes(text, at, rect, end) || text.substr(end - 2, 2) != "/>") return false;
+  auto number = [](std::string_view v, float& out) {
+    while (!v.empty() && space(v.front())) v.remove_prefix(1);
+    while (!v.empty() && space(v.back())) v.remove_suffix(1);
+    if (v.ends_with("px")) v.remove_suffix(2);
+    auto [p, ec] = parseFloat(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && p == v.data() + v.size();
+  };
+  float x = 0, y = 0, w = -1, h = -1;
+  bool filled = false;
+  for (const Attribute& a : rect) {
+    bool good = true;
+    if (a.name == "x") good = number(a.value, x);
+    else if (a.name == "y") good = number(a.value, y);
+    else if (a.name == "width") good = a.value == "100%" ? (w = box[2], true) : number(a.value, w);
+    else if (a.name == "height") good = a.value == "100%" ? (h = box[3], true) : number(a.value, h);
+    else if (a.name == "fill") filled = true;
+    else if (a.name == "stroke") good = a.value == "none";
+    else if (a.name != "opacity" && a.name != "fill-opacity") good = false;
+    if (!good) return false;
+  }
+  if (!filled || x != box[0] || y != box[1] || w != box[2] || h != box[3]) return false;
+  at = skipBlank(text, end);
+  return text.substr(at, 6) == "</svg>" && skipBlank(text, at + 6) == text.size();
+}
 
 bool svgSize(std::string_view text, Vec2& size, std::string& why) {
   std::vector<Attribute> attributes;

@@ -15,6 +15,10 @@ namespace derrick {
 // element or it states no size.
 bool svgSize(std::string_view text, Vec2& size, std::string& why);
 
+// True when the picture is one rectangle in one colour over its whole frame, with no outline and
+// no turn: a shade, which the renderer draws as a filled rectangle instead of a raster.
+bool plainRectangle(std::string_view text);
+
 // A part of a picture, in fractions of its width and height from its top left corner.
 struct SvgPart {
   float left = 0, top = 0, right = 1, bottom = 1;

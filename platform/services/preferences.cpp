@@ -16,7 +16,7 @@
 #include <SDL_stdinc.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/inspectors.h"
+#include "platform/core/object_reports.h"
 
 namespace derrick {
 

@@ -15,6 +15,8 @@
 #   # hostfail expect-count 3: "ok":false
 #                                    variant's name holds for that run alone
 # The game runs in the source folder, so paths in "# args:" and "# prefs:" are relative to it.
+# With -DHIDE=DIR -DWORK=DIR (the installed game's runs) the game runs in WORK instead, which holds
+# copies of the tests' fixtures, with DIR (the source tree) hidden under an empty folder.
 # With -DAGAIN=1 the script plays a second time, beside the first run's trace, and the two traces
 # must be the same bytes (the determinism test; the first run is the script's own test).
 file(MAKE_DIRECTORY ${OUT})
@@ -67,10 +69,16 @@ set(launcher)
 if(server)
   set(launcher ${PYTHON} ${root}/tests/menus/promo/promo_server.py --mode ${server} ${requests} --run --)
 endif()
+set(where ${root})
+if(HIDE)
+  # A mount namespace of its own, where the source tree is an empty folder.
+  list(APPEND launcher unshare --mount --map-root-user sh -c "mount -t tmpfs hidden '${HIDE}' && exec \"$0\" \"$@\"")
+  set(where ${WORK})
+endif()
 execute_process(
   COMMAND ${launcher} ${DERRICK} --headless --strict --script ${SCRIPT} --trace ${trace} --prefs ${OUT}/${run}.prefs
           --screenshots ${OUT}/${run} ${args}
-  WORKING_DIRECTORY ${root}
+  WORKING_DIRECTORY ${where}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${stem}: derrick exited with ${status}; see ${trace}")

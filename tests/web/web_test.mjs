@@ -4,7 +4,7 @@
 // a reload and a browser restart, the end screen after quitting, the page's host shell, and the
 // screenshots and figures of the page (build/web-test/).
 //
-//   node tests/web/web_test.mjs [SCRIPT_NAME...]    (default: every script of tests/scripts)
+//   node tests/web/web_test.mjs [SCRIPT_NAME...]    (default: every script of tests/scripts but the routes)
 //   CHROMIUM=/path/to/chromium                      (default: chromium on PATH)
 
 import { execFileSync, spawn } from "node:child_process";
@@ -25,6 +25,8 @@ const puppeteer = createRequire(join(root, "web/package.json"))("puppeteer-core"
 // A script plays this many of its frames per drawn one: the same trace, in less time.
 const kFramesPerDraw = 8;
 const kCaseTimeout = Number(process.env.WEB_TEST_TIMEOUT_MS || 600_000);
+// What a family waits for on a slow line: every file of the page, sounds too, gzipped as a server sends them.
+const kMaxGzippedBytes = 3_000_000;
 
 function chromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -271,7 +273,8 @@ async function prefsRoundTrip(port) {
 async function realClick(browser, port) {
   const start = Date.now();
   const page = await browser.newPage();
-  const failures = [];
+  const failures = [], log = [];
+  page.on("console", (m) => log.push(m.text()));
   await page.setViewport({ width: 1500, height: 853, deviceScaleFactor: 1 });  // wider than 3:2: bars
   await page.goto(`http://127.0.0.1:${port}/index.html?arg=--prefs&arg=/tmp/click.prefs` +
                   "&arg=--trace&arg=/out/click.jsonl&arg=--trace-calls");
@@ -291,9 +294,14 @@ async function realClick(browser, port) {
   if (!/"method":"okBtn"/.test(await traced())) failures.push("a click on the tick never reached okBtn");
   const after = await audio();
   if (after !== "running") failures.push(`the sound is ${after} after the tap (it was ${before})`);
+  // The menu's music and the tick's sound are Ogg files: once they are there, the mixer decodes
+  // them in the page, and says so on the console when it cannot.
+  await page.waitForFunction(() => Module.FS.analyzePath("/data/assets/sounds/water.ogg").exists, { timeout: 60_000 });
+  await new Promise((r) => setTimeout(r, 1000));
+  for (const l of log.filter((l) => /is not played/.test(l))) failures.push(l);
   await page.screenshot({ path: join(out, "shots", "letterbox.png") });
   await page.close();
-  report("page.real-click-starts-sound", failures, (Date.now() - start) / 1000);
+  report("page.real-click-starts-sound", failures, (Date.now() - start) / 1000, log);
 }
 
 // ---- screenshots at 1280 x 853 and pixel ratio 2 ----------------------------------------------
@@ -349,7 +357,7 @@ async function firstFrame(browser, port, throttle) {
                                { timeout: 120_000, polling: 20 });
     times.push(await page.evaluate(() => performance.getEntriesByName("derrick-first-frame")[0].startTime));
     // The sounds package writes its files in one go once it has arrived.
-    await page.waitForFunction(() => Module.FS.analyzePath("/data/assets/sounds/water.wav").exists,
+    await page.waitForFunction(() => Module.FS.analyzePath("/data/assets/sounds/water.ogg").exists,
                                { timeout: 120_000, polling: 20 });
     sounds.push(await page.evaluate(() => performance.now()));
     await page.close();
@@ -385,8 +393,10 @@ async function main() {
   if (!existsSync(join(site, "index.html"))) throw new Error("no build/web/index.html: run `make web` first");
   for (const d of ["traces", "shots"]) mkdirSync(join(out, d), { recursive: true });
   const chosen = process.argv.slice(2);
+  // The whole routes (route_*.txt) play the level scripts' steps again for three minutes here; they
+  // play when named.
   const names = chosen.length ? chosen : readdirSync(join(root, "tests/scripts"))
-    .filter((f) => f.endsWith(".txt")).map((f) => basename(f, ".txt")).sort();
+    .filter((f) => f.endsWith(".txt") && !f.startsWith("route_")).map((f) => basename(f, ".txt")).sort();
 
   const server = await serve(site, join(root, "tests"));
   const profile = mkdtempSync(join(tmpdir(), "derrick-web-profile-"));
@@ -409,6 +419,8 @@ async function main() {
       };
       writeFileSync(join(out, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
       const d = figures.download;
+      report("page.download-at-most-3MB-gzipped",
+             d.gzipped <= kMaxGzippedBytes ? [] : [`the page's files are ${d.gzipped} bytes gzipped, over ${kMaxGzippedBytes}`], 0);
       console.log(`download: ${(d.raw / 1e6).toFixed(2)} MB raw, ${(d.gzipped / 1e6).toFixed(2)} MB gzipped`);
       for (const [f, s] of Object.entries(d.each))
         console.log(`  ${f}: ${(s.raw / 1e3).toFixed(0)} kB raw, ${(s.gzipped / 1e3).toFixed(0)} kB gzipped`);

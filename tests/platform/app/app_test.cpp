@@ -285,7 +285,7 @@ TEST(App, BadDataEndsInOneMessageNamingTheFileAndThePlaceWithExitTwo) {
       {R"({"objects": [{"name": "a", "components": [{"type": "ParticleEmitter", "preset": "../../../../outside/file"}]}]})",
        ": /objects/0/components/0/preset: preset '../../../../outside/file.json': '..' would leave"},
       {R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "clip": "/etc/passwd"}]}]})",
-       ": /objects/0/components/0/clip: clip '/etc/passwd.wav': an absolute path"},
+       ": /objects/0/components/0/clip: clip '/etc/passwd.ogg': an absolute path"},
       {R"({"objects": [{"name": "a", "components": [{"type": "BoxCollider", "size": [1, -2]}]}]})",
        ": /objects/0/components/0/size/1: 'size' is at least 0"},
       {R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "volume": -1}]}]})",

@@ -1,8 +1,14 @@
 #include "platform/audio/audio_source.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/clip_file.h"
 #include "tests/platform/audio/wav_file.h"
 
 using namespace derrick;
@@ -115,6 +121,29 @@ TEST_F(AudioSourceTest, ClipsThatArriveLaterPlayForTheLengthTheirFolderListsAhea
   advance(0.2);
   EXPECT_FALSE(chime.isPlaying());
   EXPECT_FLOAT_EQ(world.system<AudioClips>().length("hum"), 1.0f);
+  EXPECT_TRUE(warnings.texts.empty());
+}
+
+// The browser's list (tools/sound-lengths, read from the Ogg pages) gives every shipped sound
+// exactly the length the desktop reads from its file, so a trace is the same on both.
+TEST_F(AudioSourceTest, TheBrowsersLengthListMatchesEveryShippedSoundToTheLastBit) {
+  const std::filesystem::path made = std::filesystem::path(DERRICK_BUILD_DIR) / "sounds";
+  TempFolder later("derrick-audio-list");
+  std::string command = std::string(DERRICK_PYTHON) + " " DERRICK_DATA_DIR "/tools/sound-lengths " +
+                        (later.path() / "lengths.json").string();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(made))
+    if (entry.path().extension() == ".ogg") {
+      names.push_back(entry.path().stem().string());
+      command += " " + entry.path().string();
+    }
+  ASSERT_GE(names.size(), 40u);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  world.system<AudioClips>().setFolder(later.path());
+  for (const std::string& name : names) {
+    std::string why;
+    EXPECT_EQ(world.system<AudioClips>().length(name), clipLength(made / (name + ".ogg"), why)) << name;
+  }
   EXPECT_TRUE(warnings.texts.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/audio/mixer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/clip_file.h"
+#include "platform/audio/mixer_voices.h"
 #include "platform/core/world.h"
 #include "tests/platform/audio/wav_file.h"
 
@@ -129,7 +132,36 @@ TEST(Mixer, LoadsAClipOfAnyRateAndChannelsAsMonoAtTheDeviceRate) {
   std::string why;
   ASSERT_TRUE(loadClip(folder.path() / "stereo.wav", Mixer::kRate, clip, why)) << why;
   EXPECT_NEAR(static_cast<double>(clip.samples.size()), Mixer::kRate * 0.5, 64);
-  EXPECT_NEAR(clip.samples[clip.samples.size() / 2], 0.5f, 0.01f);
+  EXPECT_NEAR(clip.samples[clip.samples.size() / 2] / 32768.0f, 0.5f, 0.01f) << "16-bit samples";
+  EXPECT_FALSE(clip.streamed()) << "short clips are decoded whole";
   EXPECT_FALSE(loadClip(folder.path() / "absent.wav", Mixer::kRate, clip, why));
   EXPECT_FALSE(why.empty());
+}
+
+// The music is streamed: its file is held, and the voice decodes it as it plays, sample for sample
+// what decoding it whole gives, through its loop's seam and from a late start.
+TEST(Mixer, ALongOggClipIsStreamedAndSoundsAsTheWholeDecodedClipWould) {
+  const std::filesystem::path music = std::filesystem::path(DERRICK_BUILD_DIR) / "sounds" / "BgSound.ogg";
+  ClipSamples streamed, whole;
+  std::string why;
+  ASSERT_TRUE(loadClip(music, Mixer::kRate, streamed, why)) << why;
+  ASSERT_TRUE(streamed.streamed());
+  EXPECT_TRUE(streamed.samples.empty());
+  EXPECT_LT(streamed.encoded.size(), streamed.frames() / 4) << "its file, not its samples";
+  ASSERT_TRUE(decodeClip(music, Mixer::kRate, whole.samples, why)) << why;
+  ASSERT_EQ(streamed.frames(), whole.samples.size());
+
+  const std::size_t n = whole.samples.size(), before = 300;
+  MixerVoices a, b;
+  a.follow(std::vector<VoiceRequest>{{1, &streamed, 1.0f, true, n - before}});
+  b.follow(std::vector<VoiceRequest>{{1, &whole, 1.0f, true, n - before}});
+  std::vector<float> x(4096), y(4096);
+  int differ = 0;
+  for (int block = 0; block < 8; ++block) {  // across the seam and on
+    a.mix(x.data(), x.size(), 1);
+    b.mix(y.data(), y.size(), 1);
+    for (std::size_t i = 0; i < x.size(); ++i) differ += std::abs(x[i] - y[i]) > 1.5f / 32768.0f;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(a.sounding(1));
 }

@@ -1,5 +1,7 @@
 #include "platform/audio/mixer_voices.h"
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,13 +22,20 @@ std::vector<float> render(MixerVoices& voices, std::size_t frames) {
   return left;
 }
 
+// Clips are 16-bit: a step of the ramp is 32 of 32768, about 0.001 of full scale.
+constexpr float kStep = 32.0f / 32768.0f;
+
 ClipSamples ramp(std::size_t n) {
   ClipSamples c;
-  for (std::size_t i = 0; i < n; ++i) c.samples.push_back(0.001f * static_cast<float>(i + 1));
+  for (std::size_t i = 0; i < n; ++i) c.samples.push_back(static_cast<std::int16_t>(32 * (i + 1)));
   return c;
 }
 
-ClipSamples steady(float value, std::size_t n) { return ClipSamples{std::vector<float>(n, value)}; }
+ClipSamples steady(float value, std::size_t n) {
+  ClipSamples c;
+  c.samples.assign(n, static_cast<std::int16_t>(std::lround(value * 32768.0f)));
+  return c;
+}
 
 void follow(MixerVoices& v, std::vector<VoiceRequest> wanted) { v.follow(wanted); }
 
@@ -37,34 +46,35 @@ TEST(MixerVoices, NewPlayStartsAtTheFirstSampleAndANewerPlayOfTheSameSourceResta
   const ClipSamples clip = ramp(1000);
   follow(v, {{1, &clip}});
   auto a = render(v, 3);
-  EXPECT_FLOAT_EQ(a[0], 0.001f);
-  EXPECT_FLOAT_EQ(a[2], 0.003f);
+  EXPECT_FLOAT_EQ(a[0], 1 * kStep);
+  EXPECT_FLOAT_EQ(a[2], 3 * kStep);
   follow(v, {{1, &clip}});  // the same play goes on where it is
-  EXPECT_FLOAT_EQ(render(v, 1)[0], 0.004f);
+  EXPECT_FLOAT_EQ(render(v, 1)[0], 4 * kStep);
 
   follow(v, {{2, &clip}});  // played again: a new voice from the start, the old one fades out
   EXPECT_TRUE(v.sounding(2));
   EXPECT_FALSE(v.sounding(1));
   auto b = render(v, 1);
-  const float oldFading = 0.005f * (1.0f - 1.0f / MixerVoices::kRampFrames);
-  EXPECT_NEAR(b[0], 0.001f + oldFading, 1e-6);
+  const float oldFading = 5 * kStep * (1.0f - 1.0f / MixerVoices::kRampFrames);
+  EXPECT_NEAR(b[0], 1 * kStep + oldFading, 1e-6);
   render(v, MixerVoices::kRampFrames);
-  EXPECT_NEAR(render(v, 1)[0], 0.001f * (MixerVoices::kRampFrames + 2), 1e-5) << "only the new play is left";
+  EXPECT_NEAR(render(v, 1)[0], kStep * (MixerVoices::kRampFrames + 2), 1e-5) << "only the new play is left";
 }
 
 TEST(MixerVoices, LoopingClipWrapsToItsStartAndAnEndedOneStaysSilentWhileStillAskedFor) {
   MixerVoices v;
-  const ClipSamples clip = ramp(3);  // 0.001, 0.002, 0.003
+  const ClipSamples clip = ramp(3);  // 1, 2, 3 steps
   follow(v, {{1, &clip, 1.0f, true}, {2, &clip, 1.0f, false}});
   auto out = render(v, 7);
   // Both voices for three frames, then the loop alone.
-  const std::vector<float> expected = {0.002f, 0.004f, 0.006f, 0.001f, 0.002f, 0.003f, 0.001f};
+  const std::vector<float> expected = {2 * kStep, 4 * kStep, 6 * kStep, 1 * kStep,
+                                       2 * kStep, 3 * kStep, 1 * kStep};
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-6) << i;
 
   follow(v, {{1, &clip, 1.0f, true}, {2, &clip, 1.0f, false}});
   EXPECT_TRUE(v.sounding(1));
   EXPECT_FALSE(v.sounding(2)) << "the game's clock still counts play 2; it must not start over";
-  EXPECT_NEAR(render(v, 1)[0], 0.002f, 1e-6);
+  EXPECT_NEAR(render(v, 1)[0], 2 * kStep, 1e-6);
 }
 
 TEST(MixerVoices, VolumeScalesAVoiceAndAChangeGlidesInsteadOfJumping) {
@@ -128,5 +138,5 @@ TEST(MixerVoices, PlayFirstSeenLateStartsWhereItsTimelineIs) {
   follow(v, {{1, &clip, 1.0f, false, 4}, {2, &clip, 1.0f, true, 23}, {3, &clip, 1.0f, false, 50}});
   EXPECT_FALSE(v.sounding(3)) << "past its end already";
   // Play 1 from its fifth sample, the loop from 23 mod 10.
-  EXPECT_NEAR(render(v, 1)[0], 0.005f + 0.004f, 1e-6);
+  EXPECT_NEAR(render(v, 1)[0], 5 * kStep + 4 * kStep, 1e-6);
 }

@@ -1,7 +1,8 @@
-// Every sound the game's scenes use was made by the build, in the format the mixer expects, and
-// sounds like a recipe for small children should: not silent, not clipped, no click at its ends,
-// a loop that flows from its last sample into its first, every effect as loud as every other
-// and the music under them all.
+// Every sound the game's scenes use was made by the build, in the format the game ships (Ogg
+// Vorbis, decoded here as the game decodes it), as long as its recipe made it, and sounds like a
+// recipe for small children should after encoding: not silent, not clipped, no click at its
+// ends, a loop that flows from its last sample into its first, every effect as loud as every
+// other and the music under them all.
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +10,12 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <vorbis/vorbisfile.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/audio/clip_file.h"
 #include "tools/loudness.h"
 
 namespace fs = std::filesystem;
@@ -48,35 +51,45 @@ const fs::path kSounds = fs::path(DERRICK_BUILD_DIR) / "sounds";
 const fs::path kRecipes = fs::path(DERRICK_DATA_DIR) / "assets" / "sounds";
 
 struct Clip {
-  SDL_AudioSpec wav{};
+  int rate = 0, channels = 0;
+  long made = -1;  // the samples the recipe made, from the file's "frames=" comment
   std::vector<float> samples;
 };
 
+// Decoded by the game's own decoder; the format and the comment read with libvorbisfile.
 bool load(const fs::path& file, Clip& clip) {
-  Uint8* data = nullptr;
-  Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &clip.wav, &data, &bytes)) return false;
-  if (clip.wav.format == AUDIO_S16LSB) {
-    for (Uint32 i = 0; i + 1 < bytes; i += 2) {
-      auto v = static_cast<std::int16_t>(data[i] | data[i + 1] << 8);
-      clip.samples.push_back(static_cast<float>(v) / 32768.0f);
-    }
-  }
-  SDL_FreeWAV(data);
+  OggVorbis_File vf{};
+  if (ov_fopen(file.c_str(), &vf) != 0) return false;
+  clip.rate = static_cast<int>(ov_info(&vf, -1)->rate);
+  clip.channels = ov_info(&vf, -1)->channels;
+  const vorbis_comment* vc = ov_comment(&vf, -1);
+  for (int i = 0; vc && i < vc->comments; ++i)
+    if (std::string c(vc->user_comments[i], static_cast<std::size_t>(vc->comment_lengths[i]));
+        c.rfind("frames=", 0) == 0)
+      clip.made = std::stol(c.substr(7));
+  ov_clear(&vf);
+  std::vector<std::int16_t> pcm;
+  std::string why;
+  if (!derrick::decodeClip(file, clip.rate, pcm, why)) return false;
+  for (std::int16_t v : pcm) clip.samples.push_back(static_cast<float>(v) / 32768.0f);
   return true;
 }
 
 }  // namespace
 
-TEST(Sounds, EverySoundOfTheGameWasMadeMono44kHz16BitWithinItsLength) {
+TEST(Sounds, EverySoundOfTheGameIsShippedAsMono44kHzOggVorbisAsLongAsItsRecipeMadeIt) {
   for (const Expected& e : expectedSounds()) {
     SCOPED_TRACE(e.name);
     EXPECT_TRUE(fs::exists(kRecipes / (e.name + ".sound"))) << "no recipe";
     Clip clip;
-    ASSERT_TRUE(load(kSounds / (e.name + ".wav"), clip)) << SDL_GetError();
-    EXPECT_EQ(clip.wav.channels, 1);
-    EXPECT_EQ(clip.wav.freq, 44100);
-    EXPECT_EQ(clip.wav.format, AUDIO_S16LSB);
+    ASSERT_TRUE(load(kSounds / (e.name + ".ogg"), clip));
+    EXPECT_EQ(clip.channels, 1);
+    EXPECT_EQ(clip.rate, 44100);
+    EXPECT_EQ(static_cast<long>(clip.samples.size()), clip.made)
+        << "the encoder kept every sample, and no more";
+    std::string why;
+    EXPECT_NEAR(derrick::clipLength(kSounds / (e.name + ".ogg"), why), clip.made / 44100.0, 1e-4)
+        << "the length the game counts a play by";
     const double seconds = static_cast<double>(clip.samples.size()) / 44100.0;
     EXPECT_GE(seconds, e.minSeconds);
     EXPECT_LE(seconds, e.maxSeconds);
@@ -87,7 +100,7 @@ TEST(Sounds, EverySoundIsNeitherSilentNorClippedAndStartsAndEndsWithoutAClick) {
   for (const Expected& e : expectedSounds()) {
     SCOPED_TRACE(e.name);
     Clip clip;
-    ASSERT_TRUE(load(kSounds / (e.name + ".wav"), clip));
+    ASSERT_TRUE(load(kSounds / (e.name + ".ogg"), clip));
     ASSERT_FALSE(clip.samples.empty());
     float peak = 0, mean = 0, largestStep = 0;
     for (std::size_t i = 0; i < clip.samples.size(); ++i) {
@@ -115,9 +128,9 @@ TEST(Sounds, EveryRecipeWasMade) {
   for (const auto& entry : fs::directory_iterator(kRecipes)) {
     if (entry.path().extension() != ".sound") continue;
     ++recipes;
-    const fs::path wav = kSounds / (entry.path().stem().string() + ".wav");
-    EXPECT_TRUE(fs::exists(wav)) << wav;
-    EXPECT_GT(fs::exists(wav) ? fs::file_size(wav) : 0, 44u) << wav;
+    const fs::path ogg = kSounds / (entry.path().stem().string() + ".ogg");
+    EXPECT_TRUE(fs::exists(ogg)) << ogg;
+    EXPECT_GT(fs::exists(ogg) ? fs::file_size(ogg) : 0, 44u) << ogg;
   }
   EXPECT_GE(recipes, expectedSounds().size());
 }
@@ -178,8 +191,8 @@ TEST(Sounds, EveryEffectIsWithinTwoDecibelsOfOneLoudnessAndTheMusicIsUnderThem) 
     if (e.name == kMusic) continue;
     SCOPED_TRACE(e.name);
     Clip clip;
-    ASSERT_TRUE(load(kSounds / (e.name + ".wav"), clip));
-    const double level = ofEffect(clip.samples, clip.wav.freq);
+    ASSERT_TRUE(load(kSounds / (e.name + ".ogg"), clip));
+    const double level = ofEffect(clip.samples, clip.rate);
     EXPECT_NEAR(level, kEffectTarget, 2.0);
     softest = std::min(softest, level);
     loudest = std::max(loudest, level);
@@ -187,7 +200,8 @@ TEST(Sounds, EveryEffectIsWithinTwoDecibelsOfOneLoudnessAndTheMusicIsUnderThem) 
   EXPECT_LE(loudest - softest, 4.0);
 
   Clip music;
-  ASSERT_TRUE(load(kSounds / (kMusic + ".wav"), music));
-  EXPECT_LE(ofMusic(music.samples, music.wav.freq), kEffectTarget - 3) << "over its loop";
-  EXPECT_LT(ofEffect(music.samples, music.wav.freq), softest) << "even at its loudest moment";
+  ASSERT_TRUE(load(kSounds / (kMusic + ".ogg"), music));
+  EXPECT_NEAR(ofMusic(music.samples, music.rate), kMusicTarget, 2.0) << "over its loop";
+  EXPECT_LE(ofMusic(music.samples, music.rate), kEffectTarget - 3) << "under the effects";
+  EXPECT_LT(ofEffect(music.samples, music.rate), softest) << "even at its loudest moment";
 }

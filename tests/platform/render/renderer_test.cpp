@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -617,4 +618,100 @@ TEST(Renderer, ParticlesKeepTheirPicturesAspectAndAreRasterisedAtTheSizeTheyAreD
   for (int px = static_cast<int>(centre.x) - 10; px < static_cast<int>(centre.x) + 10; ++px)
     blue += shot.pixel(px, static_cast<int>(centre.y)) == kBlue;
   EXPECT_GE(blue, 5) << "the thin stripe is 6 pixels of pure blue, not a magnified smear";
+}
+
+namespace {
+
+// Pixels of the last frames drawn in `a` and `b` whose channels differ by more than `by`.
+int differingPixels(const Offscreen& a, const Offscreen& b, int width, int height, int by = 0) {
+  int n = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Rgba p = a.pixel(x, y), q = b.pixel(x, y);
+      n += std::abs(p.r - q.r) > by || std::abs(p.g - q.g) > by || std::abs(p.b - q.b) > by;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(Renderer, AShadeIsAFilledRectangleThatLooksAsItsRasterWouldAndIsNeverRasterised) {
+  // The same dimming picture, once as a plain shade and once with an invisible dot that makes it a
+  // picture like any other; on top of a picture, upright, tinted, turned and tiled. 600 × 400 px.
+  const std::string shade =
+      "<svg width='480' height='320' viewBox='0 0 480 320'>\n  <!-- dims what is behind -->\n"
+      "  <rect x='0' y='0' width='480' height='320' fill='#2b2541' opacity='0.5'/>\n</svg>\n";
+  const std::string raster =
+      "<svg width='480' height='320' viewBox='0 0 480 320'><rect x='0' y='0' width='480' height='320' "
+      "fill='#2b2541' opacity='0.5'/><circle cx='5' cy='5' r='0.001' fill='#2b2541' opacity='0.01'/></svg>";
+  struct Case {
+    const char* what;
+    Color color;
+    float turn;
+    Vec2 tiles;
+  };
+  const Case cases[] = {
+      {"upright", {1, 1, 1, 1}, 0, {}},
+      {"tinted and half faded", {0.8f, 0.5f, 1, 0.5f}, 0, {}},
+      {"tiled", {1, 1, 1, 1}, 0, {7, 3}},
+      {"turned", {1, 1, 1, 1}, 30, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage asShade, asRaster;
+    for (Stage* stage : {&asShade, &asRaster}) {
+      stage->write("back.svg", halves(960, 640, "#ff0000", "#40c0ff"));
+      stage->write("shade.svg", stage == &asShade ? shade : raster);
+      stage->sprite("back", "back.svg");
+      Sprite& s = stage->sprite("shade", "shade.svg", {0.3f, -0.2f}, 1);
+      s.color = c.color;
+      s.tileSize = c.tiles;
+      s.object().setLocalEulerAngles({0, 0, c.turn});
+    }
+    Offscreen& a = asShade.draw();
+    Offscreen& b = asRaster.draw();
+    // A blend rounds its last bit its own way in a fill and in a copy; a turned one's outline is
+    // drawn a little differently by triangles than by SDL's turned copy.
+    if (c.turn == 0) EXPECT_EQ(differingPixels(a, b, 1200, 800, 1), 0);
+    else EXPECT_LT(differingPixels(a, b, 1200, 800, 1), 2 * (600 + 400)) << "along its outline only";
+    EXPECT_EQ(a.renderer().rasterisations(), 1) << "the picture behind only";
+    EXPECT_EQ(b.renderer().rasterisations(), 2);
+  }
+}
+
+TEST(Renderer, NothingOffScreenOrTransparentIsRasterisedUntilItShows) {
+  Stage stage;  // the view is 9.6 × 6.4 units
+  stage.write("red.svg", filled(100, 100, "#ff0000"));
+  stage.write("blue.svg", filled(100, 100, "#0000ff"));
+  stage.write("green.svg", filled(100, 100, "#00ff00"));
+  Sprite& far = stage.sprite("far", "red.svg", {12, 0});
+  Sprite& hidden = stage.sprite("hidden", "blue.svg", {-2, 0});
+  hidden.color.a = 0;
+  stage.sprite("seen", "green.svg", {2, 0});
+  Renderer& renderer = stage.draw().renderer();
+  EXPECT_EQ(renderer.rasterisations(), 1) << "only what the frame shows";
+  EXPECT_EQ(stage.at({2, 0}), kGreen);
+  far.object().setPosition({5.27f, 0, 0});  // its left edge a few pixels inside the right one
+  hidden.color.a = 1;
+  stage.draw();
+  EXPECT_EQ(renderer.rasterisations(), 3);
+  EXPECT_EQ(stage.at({4.78f, 0}), kRed);
+  EXPECT_EQ(stage.at({-2, 0}), kBlue);
+}
+
+TEST(Renderer, APicturePreparedBeforeTheRendererStartsIsTheOneTheFirstFrameDraws) {
+  Stage prepared, plain;
+  for (Stage* stage : {&prepared, &plain}) {
+    stage->write("back.svg", halves(960, 640, "#ff0000", "#40c0ff"));
+    stage->write("star.svg",
+                 "<svg width='120' height='120'><circle cx='60' cy='60' r='50' fill='#ffcc2e' "
+                 "stroke='#2b2541' stroke-width='7'/></svg>");
+    stage->sprite("back", "back.svg");
+    stage->sprite("star", "star.svg", {1, 0.5f}, 1).object().setLocalScale({1.5f, 1.5f, 1});
+  }
+  prepareFirstFrame(prepared.world);
+  Offscreen& a = prepared.draw();
+  Offscreen& b = plain.draw();
+  EXPECT_EQ(differingPixels(a, b, 1200, 800), 0);
+  EXPECT_EQ(a.renderer().rasterisations(), 2);
 }

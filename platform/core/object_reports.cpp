@@ -1,4 +1,4 @@
-#include "platform/core/inspectors.h"
+#include "platform/core/object_reports.h"
 
 #include <string>
 #include <utility>

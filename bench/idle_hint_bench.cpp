@@ -1,8 +1,8 @@
 // What the idle hint costs: finding the move a scene offers, once per frame while the child waits,
 // in the scenes with the most to look through (the first land level with the drill offered, the
 // well site with its six buttons, the repair with five old parts to tap), and one whole frame of
-// each with the hand showing against the same frame with hints off. Goal: the search at most
-// 20 µs, a small share of the 50 µs frame.
+// each with the hand showing against the same frame with hints off. Goal: a waiting frame with
+// the hint far under the 50 µs of the busiest frames.
 
 #include "frame/idle_hint.h"
 

@@ -44,8 +44,8 @@ bool within(const SceneObject& o, const SceneObject& ancestor) {
 // A looping request runs on the object or on a piece of it: it pulses, bobs or rocks.
 bool pulses(const SceneObject& o) {
   if (isLooping(o)) return true;
-  return std::ranges::any_of(o.children(),
-                             [](const SceneObject* c) { return c->activeInHierarchy() && pulses(*c); });
+  return std::any_of(o.children().begin(), o.children().end(),
+                     [](const SceneObject* c) { return c->activeInHierarchy() && pulses(*c); });
 }
 
 // The picture a button is seen by: its own sprite, or the first sprite among its children.
@@ -64,8 +64,8 @@ bool wearsOffLook(const SceneObject& b) {
 bool glows(const SceneObject& b) {
   if (isLooping(b)) return true;
   if (const SceneObject* holder = b.parent(); holder && isLooping(*holder)) return true;
-  return std::ranges::any_of(b.children(),
-                             [](const SceneObject* c) { return c->activeInHierarchy() && isLooping(*c); });
+  return std::any_of(b.children().begin(), b.children().end(),
+                     [](const SceneObject* c) { return c->activeInHierarchy() && isLooping(*c); });
 }
 
 bool isShownPointer(const SceneObject& o) {
@@ -142,8 +142,9 @@ std::optional<HintMove> tapOf(const Reach& reach, const Controller* controller, 
   if (!reach.tappable(b) || wearsOffLook(b)) return std::nullopt;
   if (controller && controller->tapChangesNothing(b)) return std::nullopt;
   const Vec3 at = reach.centre(b);
-  const bool pointed = std::ranges::any_of(
-      pointers, [&](const SceneObject* p) { return distance(p->position(), at) <= kPointerReach; });
+  const bool pointed = std::any_of(pointers.begin(), pointers.end(), [&](const SceneObject* p) {
+    return distance(p->position(), at) <= kPointerReach;
+  });
   return HintMove{.kind = button->release.empty() ? HintMove::Kind::tap : HintMove::Kind::hold,
                   .from = b.ref(),
                   .to = b.ref(),
@@ -170,7 +171,9 @@ std::optional<HintMove> findHintMove(World& world, int turn) {
     if (m) moves.push_back(*m);
   });
   if (moves.empty()) return std::nullopt;
-  const int best = std::ranges::min_element(moves, {}, &HintMove::rank)->rank;
+  const int best = std::min_element(moves.begin(), moves.end(), [](const HintMove& a, const HintMove& b) {
+                     return a.rank < b.rank;
+                   })->rank;
   std::erase_if(moves, [&](const HintMove& m) { return m.rank != best; });
   return moves[static_cast<std::size_t>(std::max(turn, 0)) % moves.size()];
 }
@@ -344,8 +347,8 @@ void TakenTargets::taken(const SceneObject& target, const SceneObject& part) {
 }
 
 bool TakenTargets::tookBefore(const SceneObject& target, const SceneObject& part) const {
-  return std::ranges::any_of(
-      taken_, [&](const auto& t) { return t.first == target.ref() && t.second == part.name(); });
+  return std::any_of(taken_.begin(), taken_.end(),
+                     [&](const auto& t) { return t.first == target.ref() && t.second == part.name(); });
 }
 
 void rememberDrop(World& world, const SceneObject& part) {

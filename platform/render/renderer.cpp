@@ -59,6 +59,10 @@ constexpr long kMaxCells = 1 << 16;          // quads one tiled sprite may need
 constexpr std::size_t kMaxTexts = 96;        // cached text images before the cache starts afresh
 constexpr std::size_t kMaxShown = 8;         // pictures from memory kept as textures before starting afresh
 
+// How near the view a part of a picture is: on it, within the soon margin (made ahead), or within
+// twice that (kept if made, given back beyond).
+enum class Reach : std::uint8_t { kShown, kSoon, kKept };
+
 // Counts scene ends, so the renderer drops the scene's rasters before the next one draws.
 class SceneEnds : public System {
  public:
@@ -127,13 +131,36 @@ struct Raster {
   }
 };
 
+// A picture much larger than the view, made only where it shows: tiles cut from the whole raster's
+// layout, each holding the pixels the whole raster has there, made when they come near the view
+// and given back when they go far from it.
+struct Tiles {
+  float ppu = 0;                      // pixels per unit the raster is sized for; 0: none yet
+  int width = 0, height = 0;          // the whole raster's
+  std::vector<RasterPiece> pieces;    // the whole raster's pieces, which place the tiles on screen
+  std::vector<RasterPiece> layout;    // every tile's part and size, without pixels
+  std::vector<Piece> made;            // by tile; one not made has no texture
+  std::vector<std::uint64_t> wanted;  // by tile: the last frame it was near the view
+  std::vector<bool> asked;            // by tile: asked of the raster pool and not taken yet
+  bool counted = false;               // among the rasterisations (once per size, however many tiles)
+  void clear() {
+    for (Piece& piece : made) {
+      if (piece.sheet.texture) SDL_DestroyTexture(piece.sheet.texture);
+      if (piece.pixels) SDL_FreeSurface(piece.pixels);
+      piece = {};
+    }
+  }
+};
+
 struct SvgPicture {
   Vec2 natural{};                   // SVG pixels
   Raster sprite;                    // at the view's pixels per unit
+  Tiles tiles;                      // ... or in tiles, where it shows
   std::map<int, Raster> particles;  // by the pixels of the longer side
   bool failed = false;
   bool shade = false;  // drawn as a filled rectangle of this colour
   SDL_Color shadeColour{};
+  bool cuts = true;  // may go in tiles
 };
 
 bool everyPixelOpaque(SDL_Surface* s, int width, int height) {
@@ -220,14 +247,16 @@ struct Renderer::State {
     int width, height;
     bool flipX, flipY;
     std::uint32_t rgba;
-    std::array<float, 6> turned;  // the screen map of a turned look; zeros for an upright one
+    std::array<float, 6> turned;        // the screen map of a turned look; zeros for an upright one
+    int fromWidth = 0, fromHeight = 0;  // an upright look: the part of the source it shows
     bool operator==(const BakeKey&) const = default;
   };
   struct BakeHash {
     std::size_t operator()(const BakeKey& k) const {
       std::size_t h = std::hash<const void*>()(k.source);
-      for (std::uint64_t v : {std::uint64_t(k.width), std::uint64_t(k.height), std::uint64_t(k.flipX),
-                              std::uint64_t(k.flipY), std::uint64_t(k.rgba)})
+      for (std::uint64_t v :
+           {std::uint64_t(k.width), std::uint64_t(k.height), std::uint64_t(k.flipX), std::uint64_t(k.flipY),
+            std::uint64_t(k.rgba), std::uint64_t(k.fromWidth), std::uint64_t(k.fromHeight)})
         h = h * 1000003u ^ std::hash<std::uint64_t>()(v);
       for (float v : k.turned) h = h * 1000003u ^ std::hash<float>()(v);
       return h;
@@ -252,6 +281,7 @@ struct Renderer::State {
   std::uint64_t sceneEnds = 0;
   int rasterisations = 0;
   int pieceSide = kMaxSide;  // the largest texture side, as the target allows
+  bool tilesOn = true;       // pictures much larger than the view made in tiles
 
   // Reused every frame.
   std::vector<Item> items;
@@ -273,6 +303,7 @@ struct Renderer::State {
     clearBaked();
     for (auto& [path, p] : pictures) {
       p.sprite.clear();
+      p.tiles.clear();
       for (auto& [side, r] : p.particles) r.clear();
     }
     pictures.clear();
@@ -287,12 +318,21 @@ struct Renderer::State {
     }
     shown.clear();
   }
-  // Baked looks made from a raster that is about to go.
+  // Baked looks made from a raster, or a tile, that is about to go.
   void forgetBakesOf(const Raster& r) {
     for (auto* cache : {&baked, &sparks})
       std::erase_if(*cache, [&](const auto& entry) {
         const bool gone = std::any_of(r.pieces.begin(), r.pieces.end(),
                                       [&](const Piece& piece) { return piece.pixels == entry.first.source; });
+        if (gone && entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return gone;
+      });
+  }
+  void forgetBakesOf(const Piece& piece) {
+    if (!piece.pixels) return;
+    for (auto* cache : {&baked, &sparks})
+      std::erase_if(*cache, [&](const auto& entry) {
+        const bool gone = entry.first.source == piece.pixels;
         if (gone && entry.second.texture) SDL_DestroyTexture(entry.second.texture);
         return gone;
       });
@@ -322,9 +362,18 @@ struct Renderer::State {
 
   SvgPicture& picture(const std::string& path);
   [[nodiscard]] bool rasterFits(const SvgPicture& p) const;
+  [[nodiscard]] bool tilesFit(const Tiles& t) const;
   bool raster(SvgPicture& p, const std::string& path);
   const Raster* particleRaster(SvgPicture& p, const std::string& path, int side);
-  bool textures(SvgPicture& p, const std::string& path, std::vector<RasterPiece> pieces, Raster& out);
+  bool textures(SvgPicture& p, const std::string& path, std::vector<RasterPiece> pieces, Raster& out,
+                bool count = true);
+  // Tiles: started afresh at a size, one near the view this frame (true when made), made, given back.
+  void resetTiles(SvgPicture& p, const std::string& path, int width, int height);
+  bool holdTile(SvgPicture& p, const std::string& path, int width, int height, int tile, Reach reach);
+  bool makeTiles(SvgPicture& p, const std::string& path, const std::vector<std::size_t>& which);
+  void releaseTile(Tiles& t, std::size_t tile);
+  void sweepTiles();
+  std::vector<std::size_t> tilesShown;  // reused by drawTiles
   TextImage* textImage(const Text& t, int pixels);
   Shown* texture(const std::shared_ptr<const Picture>& picture);
 
@@ -335,6 +384,9 @@ struct Renderer::State {
   void flush(SDL_Texture* texture);
   bool copyWhole(const ScreenMap& m, const Patch& p, const Sheet& sheet, SDL_Color color,
                  const SDL_Surface* source = nullptr);
+  void copyUpright(const Sheet& sheet, const SDL_Rect& from, const SDL_Rect& to, bool flipX, bool flipY,
+                   bool oneToOne, SDL_Color color, const SDL_Surface* source,
+                   const SDL_FRect* exact = nullptr);
   // What a sprite (or an overlay picture) shows, drawn through a scene transform.
   struct Look {
     const std::string& path;
@@ -346,6 +398,9 @@ struct Renderer::State {
   };
   void drawLook(const Look& look, const Affine& placed, std::string_view owner);
   void drawSprite(const Sprite& s);
+  void drawTiles(SvgPicture& pic, const std::string& path, const ScreenMap& m, const Patch& p,
+                 SDL_Color color, std::string_view owner);
+  void drawTile(const Tiles& t, std::size_t tile, const ScreenMap& m, const Patch& p, SDL_Color color);
   void fillShade(const ScreenMap& m, const Patch& p, SDL_Color shade, SDL_Color tint);
   void drawImage(const Image& image);
   void drawText(const Text& t);
@@ -385,6 +440,27 @@ Renderer::~Renderer() {
 
 int Renderer::rasterisations() const { return s_->rasterisations; }
 
+int Renderer::liveTiles() const {
+  int n = 0;
+  for (const auto& [path, p] : s_->pictures)
+    n += static_cast<int>(std::count_if(p.tiles.made.begin(), p.tiles.made.end(),
+                                        [](const Piece& piece) { return piece.sheet.texture != nullptr; }));
+  return n;
+}
+
+void Renderer::setTiles(bool on) { s_->tilesOn = on; }
+
+long Renderer::liveRasterPixels() const {
+  long n = 0;
+  auto add = [&](const Piece& piece) { n += long(piece.sheet.width) * piece.sheet.height; };
+  for (const auto& [path, p] : s_->pictures) {
+    std::for_each(p.sprite.pieces.begin(), p.sprite.pieces.end(), add);
+    std::for_each(p.tiles.made.begin(), p.tiles.made.end(), add);
+    for (const auto& [side, r] : p.particles) std::for_each(r.pieces.begin(), r.pieces.end(), add);
+  }
+  return n;
+}
+
 // ---- pictures -------------------------------------------------------------------------------
 
 SvgPicture& Renderer::State::picture(const std::string& path) {
@@ -393,6 +469,7 @@ SvgPicture& Renderer::State::picture(const std::string& path) {
   const SvgFile& file = world.system<SvgRasters>().file(path);
   p.natural = file.natural;
   p.shade = file.shade;
+  p.cuts = file.cuts;
   p.shadeColour = {file.shadeColour[0], file.shadeColour[1], file.shadeColour[2], file.shadeColour[3]};
   if (!file.why.empty()) {
     p.failed = true;
@@ -405,6 +482,84 @@ SvgPicture& Renderer::State::picture(const std::string& path) {
 bool Renderer::State::rasterFits(const SvgPicture& p) const {
   const Raster& r = p.sprite;
   return !r.pieces.empty() && ppu <= r.ppu * kRedoAbove && ppu >= r.ppu * kRedoBelow;
+}
+
+bool Renderer::State::tilesFit(const Tiles& t) const {
+  return t.ppu > 0 && ppu <= t.ppu * kRedoAbove && ppu >= t.ppu * kRedoBelow;
+}
+
+// The tiles of another size replace the old ones, which go with what was asked for them.
+void Renderer::State::resetTiles(SvgPicture& p, const std::string& path, int width, int height) {
+  Tiles& t = p.tiles;
+  for (std::size_t i = 0; i < t.layout.size(); ++i) {
+    if (t.made[i].sheet.texture) releaseTile(t, i);
+    if (t.asked[i]) world.system<SvgRasters>().forget(path, t.width, t.height, pieceSide, software, int(i));
+  }
+  t = {};
+  t.ppu = ppu, t.width = width, t.height = height;
+  t.pieces = rasterPieces(width, height, pieceSide);
+  t.layout = rasterTiles(width, height, pieceSide);
+  t.made.resize(t.layout.size());
+  t.wanted.assign(t.layout.size(), 0);
+  t.asked.assign(t.layout.size(), false);
+}
+
+// A tile near the view this frame, at the raster size asked: kept, and true when it is made.
+bool Renderer::State::holdTile(SvgPicture& p, const std::string& path, int width, int height, int tile,
+                               Reach reach) {
+  if (p.failed) return true;  // nothing to ask for
+  Tiles& t = p.tiles;
+  if (!tilesFit(t) || t.width != width || t.height != height) resetTiles(p, path, width, height);
+  const auto i = static_cast<std::size_t>(tile);
+  if (i >= t.layout.size()) return true;
+  t.wanted[i] = frame;
+  if (t.made[i].sheet.texture) return true;
+  if (reach != Reach::kKept) t.asked[i] = true;
+  return false;
+}
+
+// The tiles made textures, asked for all together so that the pool makes them side by side.
+bool Renderer::State::makeTiles(SvgPicture& p, const std::string& path,
+                                const std::vector<std::size_t>& which) {
+  Tiles& t = p.tiles;
+  SvgRasters& rasters = world.system<SvgRasters>();
+  for (std::size_t i : which)
+    if (!t.made[i].sheet.texture)
+      rasters.request(path, t.width, t.height, pieceSide, software, RasterPool::kNow, int(i));
+  for (std::size_t i : which) {
+    if (t.made[i].sheet.texture) continue;
+    Raster one;
+    t.asked[i] = false;
+    if (!textures(p, path, rasters.take(path, t.width, t.height, pieceSide, software, int(i)), one,
+                  !t.counted))
+      return false;
+    t.counted = true;
+    t.made[i] = one.pieces.front();
+  }
+  return true;
+}
+
+void Renderer::State::releaseTile(Tiles& t, std::size_t tile) {
+  Piece& piece = t.made[tile];
+  forgetBakesOf(piece);
+  if (piece.sheet.texture) SDL_DestroyTexture(piece.sheet.texture);
+  if (piece.pixels) SDL_FreeSurface(piece.pixels);
+  piece = {};
+}
+
+// After a frame: the tiles no drawing of it came near are given back, and those asked for dropped.
+void Renderer::State::sweepTiles() {
+  for (auto& [path, p] : pictures) {
+    Tiles& t = p.tiles;
+    for (std::size_t i = 0; i < t.layout.size(); ++i) {
+      if (t.wanted[i] == frame) continue;
+      if (t.made[i].sheet.texture) releaseTile(t, i);
+      if (t.asked[i]) {
+        world.system<SvgRasters>().forget(path, t.width, t.height, pieceSide, software, int(i));
+        t.asked[i] = false;
+      }
+    }
+  }
 }
 
 bool Renderer::State::raster(SvgPicture& p, const std::string& path) {
@@ -435,7 +590,7 @@ const Raster* Renderer::State::particleRaster(SvgPicture& p, const std::string& 
 
 // The pieces of a raster made textures; none when the picture did not rasterise.
 bool Renderer::State::textures(SvgPicture& p, const std::string& path, std::vector<RasterPiece> pieces,
-                               Raster& out) {
+                               Raster& out, bool count) {
   if (pieces.empty()) {
     p.failed = true;
     world.dataFault("render: " + scene() + ": picture '" + path +
@@ -467,7 +622,7 @@ bool Renderer::State::textures(SvgPicture& p, const std::string& path, std::vect
     world.dataFault("render: " + scene() + ": picture '" + path + "': no texture (" + SDL_GetError() + ")");
     return false;
   }
-  ++rasterisations;
+  if (count) ++rasterisations;
   return true;
 }
 
@@ -546,8 +701,9 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
   const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
   if (nu <= 0 || nv <= 0) return;
   if (nu * nv > kMaxCells) {
-    world.dataFault("render: " + scene() + ": the sprite of '" + std::string(owner) + "' repeats its picture " +
-                    std::to_string(nu * nv) + " times; at most " + std::to_string(kMaxCells) + " are drawn");
+    world.dataFault("render: " + scene() + ": the sprite of '" + std::string(owner) +
+                    "' repeats its picture " + std::to_string(nu * nv) + " times; at most " +
+                    std::to_string(kMaxCells) + " are drawn");
     return;
   }
   const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
@@ -638,8 +794,8 @@ namespace {
 // The rectangle of a look's picture in its own space (a sprite's object, an overlay picture's
 // transform), and what of the picture it shows; false when it shows nothing (no size, or
 // clipped away).
-bool lookPatch(World& world, Vec2 pivot, ClipRect clip, Vec2 tileSize, const std::string& material, Vec2 natural,
-               Patch& p) {
+bool lookPatch(World& world, Vec2 pivot, ClipRect clip, Vec2 tileSize, const std::string& material,
+               Vec2 natural, Patch& p) {
   const Vec2 unit{natural.x / 100.0f, natural.y / 100.0f};  // the picture once, in scene units
   const bool tiled = tileSize.x != 0 || tileSize.y != 0;
   const Vec2 size = tiled ? tileSize : unit;
@@ -695,18 +851,62 @@ bool viewOf(World& world, View& view, SDL_Rect& clip) {
   return true;
 }
 
+// Whether a look draws its picture in tiles: once over (no repeat, no offset), upright (mirrored or
+// not), and with a raster larger than the view grown by the soon margin. A turned or skewed look
+// keeps the whole raster.
+bool tiledLook(const ScreenMap& m, const Patch& p, int width, int height, const SDL_Rect& clip) {
+  const float lenX = std::hypot(m.a, m.d), lenY = std::hypot(m.b, m.e);
+  const bool upright =
+      lenX > 0 && lenY > 0 && std::fabs(m.d) <= 1e-4f * lenX && std::fabs(m.b) <= 1e-4f * lenY;
+  const bool once = p.u0 >= 0 && p.u1 <= 1 && p.v0 >= 0 && p.v1 <= 1;
+  const float grow = 1 + 2 * kSoonMargin;
+  return upright && once &&
+         (static_cast<float>(width) > grow * static_cast<float>(clip.w) ||
+          static_cast<float>(height) > grow * static_cast<float>(clip.h));
+}
+
+// The share of a look's patch that a tile (its part of the picture) holds; false when none.
+bool tilePatch(const Patch& p, const SvgPart& part, Patch& out) {
+  const float u0 = std::max(p.u0, part.left), u1 = std::min(p.u1, part.right);
+  const float v0 = std::max(p.v0, 1 - part.bottom), v1 = std::min(p.v1, 1 - part.top);
+  if (u1 <= u0 || v1 <= v0) return false;
+  const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
+  out = {p.x0 + (u0 - p.u0) * dxdu,
+         p.x0 + (u1 - p.u0) * dxdu,
+         p.y0 + (v0 - p.v0) * dydv,
+         p.y0 + (v1 - p.v0) * dydv,
+         u0,
+         u1,
+         v0,
+         v1};
+  return true;
+}
+
 struct Wanted {
   const std::string* path = nullptr;
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // the whole raster's
+  int tile = kWholeRaster;
+  long pixels = 0;  // of what is made: the whole raster, or the tile
   RasterPool::Urgency urgency = RasterPool::kNow;
+};
+
+// What the window's first frame holds before its renderer starts: nothing.
+struct NothingHeld {
+  bool tilesOn() { return true; }
+  bool whole(const std::string&) { return false; }
+  bool tiles(const std::string&, int&, int&) { return false; }
+  bool tile(const std::string&, int, int, int, Reach) { return false; }
 };
 
 // Asks the raster pool for every raster this frame draws (now) and for those of sprites close to
 // the view or on it but transparent (soon, made while nothing else waits), biggest first so that
-// the longest job starts first. `have` says whether a picture's raster is ready at this scale.
-template <class Have>
+// the longest job starts first. A picture drawn in tiles asks so for each tile, and keeps those
+// within twice the margin. `held` says what is ready at this scale: whole(path) a raster,
+// tiles(path, width, height) tiles and their raster's size, tile(path, width, height, tile, reach)
+// that tile (and hears that it is near).
+template <class Held>
 void askForRasters(World& world, const std::vector<const Sprite*>& sprites, const View& view,
-                   const SDL_Rect& clip, int pieceSide, bool argbCopy, Have&& have) {
+                   const SDL_Rect& clip, int pieceSide, bool argbCopy, Held& held) {
   SvgRasters& rasters = world.system<SvgRasters>();
   std::vector<Wanted> wanted;
   const float soonX = kSoonMargin * static_cast<float>(clip.w),
@@ -719,18 +919,37 @@ void askForRasters(World& world, const std::vector<const Sprite*>& sprites, cons
     Patch p;
     if (!spritePatch(world, *s, file.natural, p)) continue;
     const ScreenMap m = view.map(s->object().worldTransform());
-    const bool shown = sdlColor(s->color).a > 0 && reaches(m, p, clip, 1, 1);
+    const bool visible = sdlColor(s->color).a > 0;
+    if (!reaches(m, p, clip, 2 * soonX, 2 * soonY) || held.whole(path)) continue;
+    int width = 0, height = 0;  // the tiles' raster while they fit the scale, else the view's
+    const bool tilesHeld = held.tiles(path, width, height);
+    if (!tilesHeld) rasterSize(file.natural, view.ppuY, width, height);
+    if (held.tilesOn() && file.cuts && tiledLook(m, p, width, height, clip)) {
+      const std::vector<RasterPiece> tiles = rasterTiles(width, height, pieceSide);
+      for (std::size_t i = 0; i < tiles.size(); ++i) {
+        Patch tp;
+        if (!tilePatch(p, tiles[i].part, tp) || !reaches(m, tp, clip, 2 * soonX, 2 * soonY)) continue;
+        const Reach reach = visible && reaches(m, tp, clip, 1, 1) ? Reach::kShown
+                            : reaches(m, tp, clip, soonX, soonY)  ? Reach::kSoon
+                                                                  : Reach::kKept;
+        if (held.tile(path, width, height, static_cast<int>(i), reach) || reach == Reach::kKept) continue;
+        wanted.push_back({&path, width, height, static_cast<int>(i), long(tiles[i].width) * tiles[i].height,
+                          reach == Reach::kShown ? RasterPool::kNow : RasterPool::kSoon});
+      }
+      continue;
+    }
+    const bool shown = visible && reaches(m, p, clip, 1, 1);
     if (!shown && !reaches(m, p, clip, soonX, soonY)) continue;
-    if (have(path)) continue;
-    Wanted w{&path, 0, 0, shown ? RasterPool::kNow : RasterPool::kSoon};
-    rasterSize(file.natural, view.ppuY, w.width, w.height);
-    wanted.push_back(w);
+    if (tilesHeld) rasterSize(file.natural, view.ppuY, width, height);
+    wanted.push_back({&path, width, height, kWholeRaster, long(width) * height,
+                      shown ? RasterPool::kNow : RasterPool::kSoon});
   }
   std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
     if (a.urgency != b.urgency) return a.urgency == RasterPool::kNow;
-    return long(a.width) * a.height > long(b.width) * b.height;
+    return a.pixels > b.pixels;
   });
-  for (const Wanted& w : wanted) rasters.request(*w.path, w.width, w.height, pieceSide, argbCopy, w.urgency);
+  for (const Wanted& w : wanted)
+    rasters.request(*w.path, w.width, w.height, pieceSide, argbCopy, w.urgency, w.tile);
 }
 
 }  // namespace
@@ -747,7 +966,8 @@ void prepareFirstFrame(World& world) {
         sprites.push_back(sprite);
   });
   // For the window, whose renderer is the GPU's (it draws in software only where there is none).
-  askForRasters(world, sprites, view, clip, kMaxSide, false, [](const std::string&) { return false; });
+  NothingHeld nothing;
+  askForRasters(world, sprites, view, clip, kMaxSide, false, nothing);
 }
 
 void Renderer::State::drawSprite(const Sprite& s) {
@@ -773,6 +993,14 @@ void Renderer::State::drawLook(const Look& s, const Affine& placed, std::string_
     fillShade(m, p, pic.shadeColour, color);
     return;
   }
+  if (!rasterFits(pic)) {
+    int width = pic.tiles.width, height = pic.tiles.height;
+    if (!tilesFit(pic.tiles)) rasterSize(pic.natural, ppu, width, height);
+    if (tilesOn && pic.cuts && tiledLook(m, p, width, height, clip)) {
+      drawTiles(pic, path, m, p, color, owner);
+      return;
+    }
+  }
   if (!raster(pic, path)) return;
 
   for (const Piece& piece : pic.sprite.pieces)
@@ -790,6 +1018,75 @@ void Renderer::State::drawLook(const Look& s, const Affine& placed, std::string_
     if (copied) return;
   }
   patch(m, p, color, owner, pic.sprite);
+}
+
+// The tiles of a picture that reach the screen, made first if they are not yet (the others near
+// the view were asked for by askForRasters). Drawn whole, each goes where the whole raster has its
+// pixels; clipped, the made ones go as the pieces of a raster.
+void Renderer::State::drawTiles(SvgPicture& pic, const std::string& path, const ScreenMap& m, const Patch& p,
+                                SDL_Color color, std::string_view owner) {
+  if (!tilesFit(pic.tiles)) {
+    int width = 0, height = 0;
+    rasterSize(pic.natural, ppu, width, height);
+    resetTiles(pic, path, width, height);
+  }
+  Tiles& t = pic.tiles;
+  std::vector<std::size_t>& shown = tilesShown;
+  shown.clear();
+  for (std::size_t i = 0; i < t.layout.size(); ++i) {
+    Patch tp;
+    if (!tilePatch(p, t.layout[i].part, tp) || !reaches(m, tp, clip, 1, 1)) continue;
+    t.wanted[i] = frame;
+    shown.push_back(i);
+  }
+  if (!makeTiles(pic, path, shown)) return;
+  for (std::size_t i : shown)
+    SDL_SetTextureBlendMode(t.made[i].sheet.texture,
+                            t.made[i].opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (p.u0 == 0 && p.u1 == 1 && p.v0 == 0 && p.v1 == 1) {
+    for (std::size_t i : shown) drawTile(t, i, m, p, color);
+    return;
+  }
+  Raster some;  // borrows the tiles' textures
+  for (std::size_t i : shown) some.pieces.push_back(t.made[i]);
+  patch(m, p, color, owner, some);
+}
+
+// A tile of an upright picture drawn whole: the whole raster's piece goes where copyWhole would put
+// it, and the tile over its share of it, so the frame is the one the whole raster draws.
+void Renderer::State::drawTile(const Tiles& t, std::size_t tile, const ScreenMap& m, const Patch& p,
+                               SDL_Color color) {
+  const RasterPiece& cut = t.layout[tile];
+  const RasterPiece& whole = t.pieces[static_cast<std::size_t>(cut.piece)];
+  const SDL_Rect to =
+      edges(m.apply(p.x0 + (p.x1 - p.x0) * whole.part.left, p.y0 + (p.y1 - p.y0) * (1 - whole.part.bottom)),
+            m.apply(p.x0 + (p.x1 - p.x0) * whole.part.right, p.y0 + (p.y1 - p.y0) * (1 - whole.part.top)));
+  if (to.w < 1 || to.h < 1) return;
+  const bool flipX = m.a<0, flipY = m.e> 0;
+  const bool oneToOne = !flipX && !flipY && to.w <= whole.width && to.w >= whole.width - 1 &&
+                        to.h <= whole.height && to.h >= whole.height - 1;
+  const Piece& piece = t.made[tile];
+  if (oneToOne) {  // pixel for pixel, the whole raster's last row or column perhaps left out
+    const SDL_Rect at{to.x + cut.x, to.y + cut.y, std::min(cut.width, to.w - cut.x),
+                      std::min(cut.height, to.h - cut.y)};
+    if (at.w >= 1 && at.h >= 1)
+      copyUpright(piece.sheet, {0, 0, at.w, at.h}, at, false, false, true, color, piece.pixels);
+    return;
+  }
+  // Scaled, the tile covers its share of the piece: in whole pixels for the software renderer, whose
+  // nearest sampling starts afresh in each tile (so a pixel may show its neighbour's raster pixel);
+  // exactly on the GPU, which then samples each pixel where the whole raster would.
+  const float kx = static_cast<float>(to.w) / static_cast<float>(whole.width),
+              ky = static_cast<float>(to.h) / static_cast<float>(whole.height);
+  float x0 = static_cast<float>(cut.x) * kx, x1 = static_cast<float>(cut.x + cut.width) * kx;
+  float y0 = static_cast<float>(cut.y) * ky, y1 = static_cast<float>(cut.y + cut.height) * ky;
+  if (flipX) std::tie(x0, x1) = std::pair(static_cast<float>(to.w) - x1, static_cast<float>(to.w) - x0);
+  if (flipY) std::tie(y0, y1) = std::pair(static_cast<float>(to.h) - y1, static_cast<float>(to.h) - y0);
+  auto whole_ = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
+  const SDL_Rect at{to.x + whole_(x0), to.y + whole_(y0), whole_(x1) - whole_(x0), whole_(y1) - whole_(y0)};
+  const SDL_FRect exact{static_cast<float>(to.x) + x0, static_cast<float>(to.y) + y0, x1 - x0, y1 - y0};
+  if (at.w < 1 || at.h < 1) return;
+  copyUpright(piece.sheet, piece.sheet.all(), at, flipX, flipY, false, color, piece.pixels, &exact);
 }
 
 // A shade is its one colour over the sprite's rectangle, tinted as a copy of its raster would be.
@@ -842,7 +1139,6 @@ bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet&
   const float lenX = std::hypot(m.a, m.d), lenY = std::hypot(m.b, m.e);
   if (!(lenX > 0 && lenY > 0) || std::fabs(m.a * m.b + m.d * m.e) > 1e-4f * lenX * lenY)
     return false;  // skewed
-  const bool plainColour = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
   auto tinted = [&](auto&& draw) {
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
@@ -857,22 +1153,8 @@ bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet&
     const bool flipY = m.e > 0;  // its y runs downwards
     const bool fits = !flipX && !flipY && to.w <= sheet.width && to.w >= sheet.width - 1 &&
                       to.h <= sheet.height && to.h >= sheet.height - 1;
-    const SDL_Rect from = fits ? SDL_Rect{0, 0, to.w, to.h} : sheet.all();
-    // SDL's software renderer scales, mirrors and tints a copy slowly; a look that holds still
-    // is baked once and then goes as a plain copy.
-    if (software && source && !(fits && plainColour)) {
-      Sheet shown = sheet;
-      shown.width = from.w, shown.height = from.h;
-      if (SDL_Texture* b = bakedCopy(source, shown, to.w, to.h, flipX, flipY, color)) {
-        SDL_RenderCopy(sdl, b, nullptr, &to);
-        return true;
-      }
-    }
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    tinted([&] {
-      if (flip == 0) SDL_RenderCopy(sdl, texture, &from, &to);
-      else SDL_RenderCopyEx(sdl, texture, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    });
+    copyUpright(sheet, fits ? SDL_Rect{0, 0, to.w, to.h} : sheet.all(), to, flipX, flipY, fits, color,
+                source);
     return true;
   }
   if (software && source) {
@@ -893,6 +1175,34 @@ bool Renderer::State::copyWhole(const ScreenMap& m, const Patch& p, const Sheet&
     SDL_RenderCopyExF(sdl, texture, &from, &to, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
   });
   return true;
+}
+
+// An upright copy of part of a sheet (from its top left corner) between whole pixels, mirrored as
+// asked; `oneToOne` when it goes pixel for pixel.
+void Renderer::State::copyUpright(const Sheet& sheet, const SDL_Rect& from, const SDL_Rect& to, bool flipX,
+                                  bool flipY, bool oneToOne, SDL_Color color, const SDL_Surface* source,
+                                  const SDL_FRect* exact) {
+  SDL_Texture* texture = sheet.texture;
+  const bool plainColour = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+  // SDL's software renderer scales, mirrors and tints a copy slowly; a look that holds still
+  // is baked once and then goes as a plain copy.
+  if (software && source && !(oneToOne && plainColour)) {
+    Sheet shown = sheet;
+    shown.width = from.w, shown.height = from.h;
+    if (SDL_Texture* b = bakedCopy(source, shown, to.w, to.h, flipX, flipY, color)) {
+      SDL_RenderCopy(sdl, b, nullptr, &to);
+      return;
+    }
+  }
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  if (exact && !software)
+    SDL_RenderCopyExF(sdl, texture, &from, exact, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  else if (flip == 0) SDL_RenderCopy(sdl, texture, &from, &to);
+  else SDL_RenderCopyEx(sdl, texture, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 namespace {
@@ -923,7 +1233,7 @@ Renderer::State::Baked* Renderer::State::steadyBake(const BakeKey& key) {
 const Renderer::State::Baked* Renderer::State::bakedTurn(const SDL_Surface* source, const Sheet& sheet,
                                                          const ScreenMap& m, const Patch& p,
                                                          SDL_Color color) {
-  const BakeKey key{source, 0, 0, false, false, packColor(color), {m.a, m.b, m.c, m.d, m.e, m.f}};
+  const BakeKey key{source, 0, 0, false, false, packColor(color), {m.a, m.b, m.c, m.d, m.e, m.f}, 0, 0};
   Baked* b = steadyBake(key);
   if (!b || b->texture) return b;
   const SDL_FPoint corners[] = {m.apply(p.x0, p.y0), m.apply(p.x1, p.y0), m.apply(p.x0, p.y1),
@@ -970,7 +1280,7 @@ const Renderer::State::Baked* Renderer::State::bakedTurn(const SDL_Surface* sour
 SDL_Texture* Renderer::State::bakedSpark(const SDL_Surface* source, const Sheet& sheet, int width, int height,
                                          SDL_Color color) {
   if (width > 256 || height > 256) return nullptr;
-  const BakeKey key{source, width, height, false, false, packColor(color), {}};
+  const BakeKey key{source, width, height, false, false, packColor(color), {}, 0, 0};
   if (auto it = sparks.find(key); it != sparks.end()) return it->second.texture;
   if (sparks.size() >= kMaxSparkLooks) return nullptr;
   Baked& b = sparks[key];
@@ -981,7 +1291,8 @@ SDL_Texture* Renderer::State::bakedSpark(const SDL_Surface* source, const Sheet&
 SDL_Texture* Renderer::State::bakedCopy(const SDL_Surface* source, const Sheet& sheet, int width, int height,
                                         bool flipX, bool flipY, SDL_Color color) {
   if (width > kMaxSide || height > kMaxSide) return nullptr;
-  Baked* b = steadyBake({source, width, height, flipX, flipY, packColor(color), {}});
+  Baked* b =
+      steadyBake({source, width, height, flipX, flipY, packColor(color), {}, sheet.width, sheet.height});
   if (!b || b->texture) return b ? b->texture : nullptr;
   b->texture = bake(source, sheet, width, height, flipX, flipY, color);
   return b->texture;
@@ -1179,10 +1490,25 @@ void Renderer::draw() {
   s.sprites.clear();
   for (const Item& item : s.items)
     if (item.kind == Kind::Sprite) s.sprites.push_back(static_cast<const Sprite*>(item.component));
-  askForRasters(s.world, s.sprites, s.view, s.clip, s.pieceSide, s.software, [&](const std::string& path) {
-    auto it = s.pictures.find(path);
-    return it != s.pictures.end() && s.rasterFits(it->second);
-  });
+  // What this renderer holds already, and the tiles that are near the view this frame.
+  struct Held {
+    State& s;
+    bool tilesOn() { return s.tilesOn; }
+    bool whole(const std::string& path) {
+      auto it = s.pictures.find(path);
+      return it != s.pictures.end() && s.rasterFits(it->second);
+    }
+    bool tiles(const std::string& path, int& width, int& height) {
+      auto it = s.pictures.find(path);
+      if (it == s.pictures.end() || !s.tilesFit(it->second.tiles)) return false;
+      width = it->second.tiles.width, height = it->second.tiles.height;
+      return true;
+    }
+    bool tile(const std::string& path, int width, int height, int tile, Reach reach) {
+      return s.holdTile(s.picture(path), path, width, height, tile, reach);
+    }
+  } held{s};
+  askForRasters(s.world, s.sprites, s.view, s.clip, s.pieceSide, s.software, held);
 
   for (const Item& item : s.items) {
     switch (item.kind) {
@@ -1206,6 +1532,7 @@ void Renderer::draw() {
       }
     }
   }
+  s.sweepTiles();
   SDL_RenderSetClipRect(s.sdl, nullptr);
 }
 

@@ -41,8 +41,16 @@ class Renderer {
   // Draws the current frame; the caller presents it.
   void draw();
 
-  // Pictures and texts rasterised since this renderer began (tests and benchmarks watch it).
+  // Pictures and texts rasterised since this renderer began (tests and benchmarks watch it); a
+  // picture made in tiles counts once for each size it is made at, however many tiles.
   [[nodiscard]] int rasterisations() const;
+  // The pictures' tiles held now, and the pixels of every picture's raster held now (whole ones,
+  // tiles and particles).
+  [[nodiscard]] int liveTiles() const;
+  [[nodiscard]] long liveRasterPixels() const;
+  // Whether a picture much larger than the view is made in tiles, only where it shows (the
+  // default); off, every picture is made whole, as a comparison draws it.
+  void setTiles(bool on);
 
   static constexpr Color kBars{0.18f, 0.21f, 0.27f, 1};  // the letterbox: a soft dark blue-grey
 

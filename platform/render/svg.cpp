@@ -191,6 +191,28 @@ bool plainRectangle(std::string_view text) {
   return text.substr(at, 6) == "</svg>" && skipBlank(text, at + 6) == text.size();
 }
 
+bool cutsCleanly(std::string_view text) {
+  std::vector<Attribute> attributes;
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (at + 1 >= text.size() || text[at + 1] == '/' || text[at + 1] == '!' || text[at + 1] == '?') continue;
+    std::size_t nameEnd = at + 1;
+    while (nameEnd < text.size() && !space(text[nameEnd]) && text[nameEnd] != '/' && text[nameEnd] != '>')
+      ++nameEnd;
+    const std::string_view name = text.substr(at + 1, nameEnd - at - 1);
+    attributes.clear();
+    std::size_t end = 0;
+    if (!tagAttributes(text, at, attributes, end)) continue;
+    const bool gradient = name == "linearGradient" || name == "radialGradient" || name == "stop";
+    bool ofUserSpace = false;
+    for (const Attribute& a : attributes)
+      ofUserSpace |= a.name == "gradientUnits" && a.value == "userSpaceOnUse";
+    if (gradient && !ofUserSpace) continue;
+    for (const Attribute& a : attributes)
+      if (a.name != "offset" && a.value.find('%') != std::string_view::npos) return false;
+  }
+  return true;
+}
+
 bool svgSize(std::string_view text, Vec2& size, std::string& why) {
   std::vector<Attribute> attributes;
   std::size_t nameEnd = 0;

@@ -19,6 +19,11 @@ bool svgSize(std::string_view text, Vec2& size, std::string& why);
 // no turn: a shade, which the renderer draws as a filled rectangle instead of a raster.
 bool plainRectangle(std::string_view text);
 
+// True when any part of the picture rasterises as that part of the whole: it has no length in
+// percent of its view (SDL_image's rasteriser would take it of the part's), outside gradients,
+// whose percents are of the shape they fill.
+bool cutsCleanly(std::string_view text);
+
 // A part of a picture, in fractions of its width and height from its top left corner.
 struct SvgPart {
   float left = 0, top = 0, right = 1, bottom = 1;

@@ -22,6 +22,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -408,6 +412,12 @@ struct Renderer::State {
 };
 
 Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<State>(world, target)) {
+#ifdef __GLIBC__
+  // Rasters and textures of a quarter megabyte and more come and go as the camera moves. glibc's
+  // malloc would soon keep blocks of that size in its heap, where a freed one stays resident;
+  // mapped apart, each goes back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   const fs::path file = textFont(world.system<SceneTable>().dataDir());
   if (SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32)) {
     SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
@@ -567,12 +577,11 @@ bool Renderer::State::raster(SvgPicture& p, const std::string& path) {
   if (rasterFits(p)) return true;
   int w = 0, h = 0;
   rasterSize(p.natural, ppu, w, h);
-  Raster made;
-  if (!textures(p, path, world.system<SvgRasters>().take(path, w, h, pieceSide, software), made))
-    return false;
+  // The old size goes first, so a zoom never holds both.
   forgetBakesOf(p.sprite);
   p.sprite.clear();
-  p.sprite = std::move(made);
+  if (!textures(p, path, world.system<SvgRasters>().take(path, w, h, pieceSide, software), p.sprite))
+    return false;
   p.sprite.ppu = ppu;
   return true;
 }

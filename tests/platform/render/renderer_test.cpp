@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/particles.h"
+#include "platform/render/svg_rasters.h"
 #include "platform/ui/material.h"
 #include "platform/ui/text.h"
 #include "tests/platform/render/stage.h"
@@ -699,6 +700,229 @@ TEST(Renderer, NothingOffScreenOrTransparentIsRasterisedUntilItShows) {
   EXPECT_EQ(stage.at({-2, 0}), kBlue);
 }
 
+namespace {
+
+// Cells of six colours whose edges fall on whole raster pixels, so that its tiles and its whole
+// raster are made of the same pixels: n × m cells over w × h SVG px, for pixels per unit where the
+// raster is a whole number of cells (2419 × 998 at 125: 3024 × 1248 pixels, 112 × 48 cells).
+std::string cells(int w, int h, int n, int m) {
+  static const char* const fills[] = {"#ff0000", "#00c000", "#0000ff", "#ffffff", "#ffcc2e", "#2b2541"};
+  std::string s = "<svg width='" + std::to_string(w) + "' height='" + std::to_string(h) + "'>";
+  char rect[160];
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < n; ++i) {
+      std::snprintf(rect, sizeof rect, "<rect x='%.5f' y='%.5f' width='%.5f' height='%.5f' fill='%s'/>",
+                    double(i) * w / n, double(j) * h / m, double(w) / n, double(h) / m,
+                    fills[(i * 7 + j * 3) % 6]);
+      s += rect;
+    }
+  return s + "</svg>";
+}
+
+// Art as the levels draw it: hills, a stroked outline, translucent circles, all antialiased.
+std::string hills(int w, int h) {
+  std::string s = "<svg width='" + std::to_string(w) + "' height='" + std::to_string(h) + "'><rect width='" +
+                  std::to_string(w) + "' height='" + std::to_string(h) + "' fill='#8fd3ff'/><path d='M0," +
+                  std::to_string(h * 2 / 3);
+  for (int x = 0; x <= w; x += 150)
+    s += " Q" + std::to_string(x + 75) + "," + std::to_string(h / 2 + x / 150 % 3 * 40) + " " +
+         std::to_string(x + 150) + "," + std::to_string(h * 2 / 3);
+  s += " L" + std::to_string(w) + "," + std::to_string(h) + " L0," + std::to_string(h) +
+       " Z' fill='#6bbf59' stroke='#2b2541' stroke-width='5'/>";
+  for (int x = 37; x < w; x += 97)
+    s += "<circle cx='" + std::to_string(x) + "' cy='" + std::to_string(100 + x * 7 % (h / 2)) + "' r='" +
+         std::to_string(12 + x % 31) + "' fill='#ffcc2e' stroke='#2b2541' stroke-width='3' opacity='0.8'/>";
+  return s + "</svg>";
+}
+
+int background(const Offscreen& a, int width, int height) {
+  int n = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) n += a.pixel(x, y) == kBlack;
+  return n;
+}
+
+bool within(Rgba p, Rgba q, int by) {
+  return std::abs(p.r - q.r) <= by && std::abs(p.g - q.g) <= by && std::abs(p.b - q.b) <= by;
+}
+
+// Pixels of `a`'s last frame unlike `b`'s by more than `by` at the same place, or (`beside`) at
+// that place and all eight around it.
+int unlike(const Offscreen& a, const Offscreen& b, int width, int height, int by, bool beside) {
+  int n = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      bool like = false;
+      const int reach = beside ? 1 : 0;
+      for (int dy = -reach; dy <= reach && !like; ++dy)
+        for (int dx = -reach; dx <= reach && !like; ++dx)
+          like = within(a.pixel(x, y), b.pixel(x + dx, y + dy), by);
+      n += !like;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(Renderer, APictureMuchLargerThanTheViewIsDrawnInTilesAsItsWholeRasterWould) {
+  struct Frame {
+    const char* what;
+    Vec2 eye;
+    float cameraSize;  // 3.2: the scale of the tiles' raster
+    Vec3 scale;
+    Color color;
+    bool resampled;  // drawn scaled: each pixel from the raster pixel the whole raster's copy takes, or one
+                     // beside it
+  };
+  const Color plain{1, 1, 1, 1};
+  const Frame frames[] = {
+      {"at the scale it was made for", {0, 0}, 3.2f, {1, 1, 1}, plain, false},
+      {"panned by fractions of a pixel", {-5.31f, 0.77f}, 3.2f, {1, 1, 1}, plain, false},
+      {"at its right end", {7.9f, -1.3f}, 3.2f, {1, 1, 1}, plain, false},
+      {"tinted and half faded", {2.2f, 0.1f}, 3.2f, {1, 1, 1}, {1, 0.6f, 0.6f, 0.5f}, false},
+      {"zoomed in past a new raster", {2.7f, 0.4f}, 2.4f, {1, 1, 1}, plain, false},
+      {"zoomed out past a new raster", {-1.5f, 0}, 4.4f, {1, 1, 1}, plain, false},
+      {"zoomed in a little", {3, 0}, 3.0f, {1, 1, 1}, plain, true},
+      {"zoomed out a little", {-2, 1}, 3.7f, {1, 1, 1}, plain, true},
+      {"mirrored", {0.4f, 0}, 3.2f, {-1, 1, 1}, plain, true},
+      {"mirrored upside down and tinted", {0.4f, 0}, 3.2f, {-1, -1, 1}, {0.5f, 1, 1, 1}, true},
+  };
+  for (const bool art : {false, true}) {
+    Stage tiled, whole;
+    for (Stage* stage : {&tiled, &whole}) {
+      stage->write("land.svg", art ? hills(2419, 998) : cells(2419, 998, 112, 48));
+      stage->sprite("land", "land.svg");
+    }
+    whole.draw().renderer().setTiles(false);
+    for (const Frame& f : frames) {
+      SCOPED_TRACE(::testing::Message() << (art ? "art, " : "cells, ") << f.what);
+      for (Stage* stage : {&tiled, &whole}) {
+        stage->camera->object().setPosition({f.eye.x, f.eye.y, -10});
+        stage->camera->size = f.cameraSize;
+        stage->world.find("land").setLocalScale(f.scale);
+        stage->world.find("land").get<Sprite>().color = f.color;
+      }
+      const bool baked = f.resampled || f.color.g < 1;            // looks the software renderer bakes
+      for (int steady = 0; steady < (baked ? 2 : 1); ++steady) {  // the second frame draws the bakes
+        Offscreen& a = tiled.draw();
+        Offscreen& b = whole.draw();
+        EXPECT_GT(a.renderer().liveTiles(), 0);
+        EXPECT_LT(a.renderer().liveRasterPixels(), b.renderer().liveRasterPixels());
+        EXPECT_EQ(background(a, 1200, 800), background(b, 1200, 800)) << "no gap between tiles";
+        if (f.resampled) {
+          // SDL's nearest sampling starts afresh in each tile, so along the cells' edges a pixel may
+          // show the raster pixel next to the one the whole raster's copy shows.
+          EXPECT_LT(unlike(a, b, 1200, 800, 8, true), 1200 * 800 / 50);
+        } else if (art) {
+          // The rasteriser rounds a part's antialiased edges a little differently from the whole's.
+          EXPECT_LT(unlike(a, b, 1200, 800, 8, false), 1200 * 800 / 2000);
+        } else {
+          EXPECT_EQ(unlike(a, b, 1200, 800, 8, false), 0);
+        }
+      }
+    }
+  }
+}
+
+TEST(Renderer, TilesOfARasterInPiecesGoWhereThePiecesHaveTheirPixels) {
+  // On a 2732 × 2048 tablet (320 pixels per unit) the picture's raster is 4788 pixels wide: two
+  // pieces, each cut into tiles.
+  Stage tiled(2732, 2048), whole(2732, 2048);
+  for (Stage* stage : {&tiled, &whole}) {
+    stage->write("land.svg", cells(1496, 306, 84, 20));
+    stage->sprite("land", "land.svg");
+  }
+  whole.draw().renderer().setTiles(false);
+  for (const Vec2 eye : {Vec2{0, 0}, Vec2{1.3f, 0.2f}, Vec2{-0.01f, -0.4f}}) {  // the pieces meet at x = 0
+    SCOPED_TRACE(::testing::Message() << eye.x << ", " << eye.y);
+    for (Stage* stage : {&tiled, &whole}) stage->camera->object().setPosition({eye.x, eye.y, -10});
+    Offscreen& a = tiled.draw();
+    Offscreen& b = whole.draw();
+    EXPECT_EQ(unlike(a, b, 2732, 2048, 8, false), 0);
+    EXPECT_GT(a.renderer().liveTiles(), 0);
+  }
+}
+
+TEST(Renderer, OnlyTheTilesNearTheViewAreMadeAndThoseFarFromItAreGivenBack) {
+  // 4800 × 800 SVG px at 125 pixels per unit: a raster of 6001 × 1001 in two pieces, cut into tiles
+  // in 12 columns of 500 pixels (the last 501) and 2 rows, both rows on screen. The soon margin is
+  // an eighth of the view: 150 pixels each side.
+  Stage stage;
+  stage.write("wide.svg", cells(4800, 800, 96, 16));
+  Sprite& wide = stage.sprite("wide", "wide.svg");
+  const SvgRasters& rasters = stage.world.system<SvgRasters>();
+  constexpr long kColumn = 500 * 1001;  // the pixels of a column of tiles
+  struct Step {
+    const char* what;
+    float eye;
+    int tiles;
+    long asked;  // pixels asked for ahead and not yet on screen
+  };
+  const Step steps[] = {
+      {"columns 5 to 7 on screen, 4 in the margin asked for ahead", 1, 6, kColumn},
+      {"column 5 left the screen by 26 pixels and is kept; 4 is 525 pixels off and dropped", 5, 8, 0},
+      {"far from there: only columns 1 to 3, and 0 in the margin", -14.2f, 6, kColumn},
+  };
+  Renderer* renderer = nullptr;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    stage.camera->object().setPosition({step.eye, 0, -10});
+    renderer = &stage.draw().renderer();
+    EXPECT_EQ(renderer->liveTiles(), step.tiles);
+    EXPECT_EQ(renderer->liveRasterPixels(), step.tiles / 2 * kColumn);
+    EXPECT_EQ(rasters.pixelsAsked(), step.asked);
+  }
+  EXPECT_EQ(renderer->rasterisations(), 1) << "one picture at one size, however many tiles";
+
+  stage.camera->size = 2.4f;  // past a new raster: 8001 × 1334, tiles of 500 × 445
+  stage.draw();
+  EXPECT_EQ(renderer->rasterisations(), 2);
+  EXPECT_LE(renderer->liveTiles(), 4 * 3) << "the old size's tiles are all gone";
+  EXPECT_LE(renderer->liveRasterPixels(), 4L * 500 * 1334);
+
+  wide.object().setActive(false);
+  stage.draw();
+  EXPECT_EQ(renderer->liveTiles(), 0) << "a picture no longer shown gives its tiles back";
+  EXPECT_EQ(renderer->liveRasterPixels(), 0);
+  EXPECT_EQ(rasters.pixelsAsked(), 0);
+}
+
+TEST(Renderer, PicturesThatFitRepeatTurnOrMeasureInPercentOfTheirViewStayWhole) {
+  struct Case {
+    const char* what;
+    std::string svg;
+    Vec2 tileSize;
+    float offset, turn;
+  };
+  const std::string big = filled(4800, 800, "#ff0000");
+  const Case cases[] = {
+      {"fits the view and its margin", filled(1190, 790, "#ff0000"), {}, 0, 0},
+      {"repeated by a tile size", big, {96, 8}, 0, 0},
+      {"slid by its material", big, {}, 0.25f, 0},
+      {"turned", big, {}, 0, 10},
+      {"a length in percent of its view, which a part would take of its own",
+       "<svg width='2400' height='800'><rect width='100%' height='100%' fill='#ff0000'/>"
+       "<circle cx='10' cy='10' r='5' fill='#0000ff'/></svg>",
+       {},
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage stage;
+    stage.write("big.svg", c.svg);
+    Sprite& s = stage.sprite("big", "big.svg");
+    s.tileSize = c.tileSize;
+    s.material = "belt";
+    stage.world.system<Materials>().setOffset("belt", {c.offset, 0});
+    s.object().setLocalEulerAngles({0, 0, c.turn});
+    Renderer& renderer = stage.draw().renderer();
+    EXPECT_EQ(renderer.liveTiles(), 0);
+    EXPECT_EQ(stage.at({0.5f, 0.5f}), kRed);
+    EXPECT_EQ(renderer.rasterisations(), 1);
+  }
+}
+
 TEST(Renderer, APicturePreparedBeforeTheRendererStartsIsTheOneTheFirstFrameDraws) {
   Stage prepared, plain;
   for (Stage* stage : {&prepared, &plain}) {
@@ -706,12 +930,17 @@ TEST(Renderer, APicturePreparedBeforeTheRendererStartsIsTheOneTheFirstFrameDraws
     stage->write("star.svg",
                  "<svg width='120' height='120'><circle cx='60' cy='60' r='50' fill='#ffcc2e' "
                  "stroke='#2b2541' stroke-width='7'/></svg>");
+    stage->write("wide.svg", cells(4800, 800, 96, 16));  // tiles as in the test above
     stage->sprite("back", "back.svg");
     stage->sprite("star", "star.svg", {1, 0.5f}, 1).object().setLocalScale({1.5f, 1.5f, 1});
+    stage->sprite("wide", "wide.svg", {-1, -2.5f}, 2);
   }
   prepareFirstFrame(prepared.world);
+  // The wide picture's tiles in view and in its margin only: columns 5 to 7, and 4 in the margin.
+  EXPECT_EQ(prepared.world.system<SvgRasters>().pixelsAsked(), 1201L * 801 + 151L * 151 + 4L * 500 * 1001);
   Offscreen& a = prepared.draw();
   Offscreen& b = plain.draw();
   EXPECT_EQ(differingPixels(a, b, 1200, 800), 0);
-  EXPECT_EQ(a.renderer().rasterisations(), 2);
+  EXPECT_EQ(a.renderer().rasterisations(), 3);
+  EXPECT_EQ(a.renderer().liveTiles(), b.renderer().liveTiles());
 }

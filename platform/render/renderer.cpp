@@ -1039,6 +1039,10 @@ void Renderer::State::drawTiles(SvgPicture& pic, const std::string& path, const 
     rasterSize(pic.natural, ppu, width, height);
     resetTiles(pic, path, width, height);
   }
+  if (!pic.sprite.pieces.empty()) {  // a whole raster of another scale is of no more use
+    forgetBakesOf(pic.sprite);
+    pic.sprite.clear();
+  }
   Tiles& t = pic.tiles;
   std::vector<std::size_t>& shown = tilesShown;
   shown.clear();

@@ -14,10 +14,11 @@
 // than a quarter (a resized window, a zooming camera). A frame asks the raster pool for all it
 // needs before it draws, so they are made side by side; a sprite that is off screen or fully
 // transparent is not rasterised until it shows (one close to the view, or transparent on it, is
-// made ahead, when nothing waits). A shade (one translucent colour over its whole picture) is a
-// filled rectangle. A picture that is missing or does not parse is a data fault: one warning per
-// scene in play, a failure in strict mode; it draws nothing. Only SVG files inside the game's
-// data folder are read.
+// made ahead, when nothing waits). A picture much larger than the view is made in tiles, only
+// those near the view; the others are given back. A shade (one translucent colour over its whole
+// picture) is a filled rectangle. A picture that is missing or does not parse is a data fault: one warning
+// per scene in play, a failure in strict mode; it draws nothing. Only SVG files inside the game's data folder
+// are read.
 
 #include <filesystem>
 #include <memory>

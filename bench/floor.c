@@ -6,6 +6,9 @@
  *
  *   derrick_floor [--quit-after-frames N] [--audio] [--clear-only]
  *
+ * With --quit-after-frames it prints, as the game does, "first-frame NS": the wall clock
+ * (CLOCK_REALTIME, ns) when its first frame was presented, so the timings can tell start-up
+ * from shutting down.
  * --audio opens the default sound device after the first frame, as the game does, and feeds it
  * silence, so the figures with a sound device compare like with like.
  * --clear-only only clears. Under Xvfb the GL driver is Mesa's llvmpipe, and a clear is the one
@@ -16,6 +19,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 static void silence(void* user, Uint8* stream, int bytes) {
   (void)user;
@@ -66,6 +70,12 @@ int main(int argc, char** argv) {
       SDL_RenderFillRect(renderer, &view);
     }
     SDL_RenderPresent(renderer);
+    if (frames == 0 && quitAfter > 0) {
+      struct timespec now;
+      clock_gettime(CLOCK_REALTIME, &now);
+      printf("first-frame %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+      fflush(stdout);
+    }
     if (++frames == quitAfter) break;
     if (frames == 1 && audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want, got;

@@ -4,8 +4,10 @@
 # presents. The two run interleaved, RUNS times each, and the figures are Derrick's over the
 # floor's, the median of the pairs: absolute times on a shared machine are noise, ratios less so.
 #
-#   first frame     wall time of a run that quits after its first presented frame (start-up,
-#                   the main menu's load and pictures, one frame, shutting down); goal <= 1.3x
+#   first frame     from the start of a run to its first presented frame (start-up, the main
+#                   menu's load and pictures, one frame), as the program itself stamps it when
+#                   SDL_RenderPresent returns; goal <= 1.3x
+#   whole run       the same run's wall time, shutting down included (no goal: for the record)
 #   memory          peak resident size over 600 frames of the main menu; goal <= 1.2x
 #   memory, sound   the same with a sound device (SDL's dummy driver, which mixes and drops, so
 #                   the clips are loaded and played as on a real card); goal <= 1.2x
@@ -31,14 +33,24 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -s "$derrick" "$floor" "$runs" "$wo
 set -euo pipefail
 derrick=$1 floor=$2 runs=$3 work=$4
 game=("$derrick" --prefs "$work/prefs.json")
-ms() { local start; start=$(date +%s%N); "$@" >/dev/null 2>&1; echo $((($(date +%s%N) - start) / 1000000)); }
+# Microseconds from the start to the program's "first-frame NS" stamp, and to its end.
+us() {
+  local start stamp
+  start=$(date +%s%N)
+  stamp=$("$@" 2>/dev/null | awk '$1 == "first-frame" { print $2 }')
+  [[ -n $stamp ]] || { echo "window_timings: $1 printed no first-frame stamp" >&2; exit 1; }
+  echo "$(((stamp - start) / 1000)) $((($(date +%s%N) - start) / 1000))" >"$work/us"
+}
 kb() { /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1; cat "$work/rss"; }
 
 # The file cache and the X server warmed first, for both.
 "$floor" --quit-after-frames 1 >/dev/null 2>&1
 "${game[@]}" --quit-after-frames 1 >/dev/null 2>&1
 for ((i = 0; i < runs; i++)); do
-  echo "first $(ms "$floor" --quit-after-frames 1) $(ms "${game[@]}" --quit-after-frames 1)"
+  us "$floor" --quit-after-frames 1 && read -r floorFirst floorWhole <"$work/us"
+  us "${game[@]}" --quit-after-frames 1 && read -r gameFirst gameWhole <"$work/us"
+  echo "first $floorFirst $gameFirst"
+  echo "whole $floorWhole $gameWhole"
   echo "memory $(kb "$floor" --quit-after-frames 600) $(kb "${game[@]}" --quit-after-frames 600)"
   echo "sound $(SDL_AUDIODRIVER=dummy kb "$floor" --audio --quit-after-frames 600) \
 $(SDL_AUDIODRIVER=dummy kb "${game[@]}" --quit-after-frames 600)"
@@ -54,8 +66,12 @@ report() {  # report KIND WHAT UNIT GOAL
     }
     $1 == kind { n++; f[n] = $2; d[n] = $3; r[n] = $3 / $2 }
     END {
-      scale = unit == "MiB" ? 1024 : 1
+      scale = unit == "MiB" ? 1024 : unit == "ms" ? 1000 : 1
       mf = median(f, n) / scale; md = median(d, n) / scale; mr = median(r, n)
+      if (goal == "") {
+        printf "%-32s floor %7.1f %s   derrick %7.1f %s   ratio %.2fx\n", what, mf, unit, md, unit, mr
+        exit 0
+      }
       printf "%-32s floor %7.1f %s   derrick %7.1f %s   ratio %.2fx (goal <= %.1fx)%s\n", what, mf, unit,
              md, unit, mr, goal, mr <= goal ? "" : "  OVER"
       exit mr <= goal ? 0 : 1
@@ -63,6 +79,7 @@ report() {  # report KIND WHAT UNIT GOAL
 }
 echo "window_timings: median of $runs interleaved runs each, derrick over the floor (bench/floor.c)"
 report first "start to first frame (main menu)" ms 1.3
+report whole "... the whole run, shutdown too" ms ""
 report memory "peak memory over 600 frames" MiB 1.2
 report sound "... with a sound device" MiB 1.2
 exit $status

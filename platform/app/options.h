@@ -26,9 +26,11 @@ struct Options {
   bool strict = false;
   std::filesystem::path dataDir;                    // --data; empty: found from the binary (dataDirOf)
   std::map<int, std::filesystem::path> sceneFiles;  // --scene-file N=PATH
-  int framesPerDraw = 1;    // --frames-per-draw N: a script in a window plays N frames per drawn one
-  int quitAfterFrames = 0;  // hidden --quit-after-frames N: a window closes after N frames (timings)
-  bool noHint = false;      // --no-hint: the idle hint never shows (a trace without its events)
+  int framesPerDraw = 1;  // --frames-per-draw N: a script in a window plays N frames per drawn one
+  // Hidden --quit-after-frames N (timings): a window closes after N frames and prints when its
+  // first was presented.
+  int quitAfterFrames = 0;
+  bool noHint = false;  // --no-hint: the idle hint never shows (a trace without its events)
   bool help = false;
   bool version = false;
 };

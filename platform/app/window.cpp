@@ -1,6 +1,7 @@
 #include "platform/app/window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -241,6 +242,13 @@ bool Window::frame() {
 
   s.renderer->draw();
   SDL_RenderPresent(video.renderer);
+  // For the window timings (bench/window_timings.sh): when the first frame reached the screen.
+  if (s.frames == 0 && s.options.quitAfterFrames > 0) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    std::printf("first-frame %lld\n", static_cast<long long>(ns.count()));
+    std::fflush(stdout);
+  }
   if (++s.frames == s.options.quitAfterFrames || world.quitRequested()) return s.open = false;
   if (s.frames == 1) (void)s.mixer.open();
   return true;

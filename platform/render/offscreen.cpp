@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/render/display.h"
+#include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
 
 namespace derrick {
@@ -64,25 +64,8 @@ bool Offscreen::save(const std::filesystem::path& file, std::string& why) {
   // Encoded in memory, then written with every write checked: SDL's file writer does not tell
   // when the disk is full, and a screenshot cut short must fail the script line.
   std::string png;
-  SDL_RWops* out = SDL_AllocRW();
-  if (!out) {
-    why = std::string("cannot encode the screenshot: ") + SDL_GetError();
-    return false;
-  }
-  out->hidden.unknown.data1 = &png;
-  out->size = [](SDL_RWops*) -> Sint64 { return -1; };
-  out->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-  out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-    return count;
-  };
-  out->close = [](SDL_RWops* rw) -> int {
-    SDL_FreeRW(rw);
-    return 0;
-  };
-  if (IMG_SavePNG_RW(frame, out, 1) != 0) {
-    why = "cannot encode " + file.string() + ": " + IMG_GetError();
+  if (std::string fault; !encodePng(frame, png, fault)) {
+    why = "cannot encode " + file.string() + ": " + fault;
     return false;
   }
   std::FILE* f = std::fopen(file.c_str(), "wb");

@@ -10,16 +10,6 @@ namespace derrick {
 
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // The address as it can be shown in a warning: printable ASCII, escapes for the rest, cut short.
 std::string shown(std::string_view url) {
   std::string out;
@@ -37,6 +27,16 @@ std::string shown(std::string_view url) {
 }
 
 }  // namespace
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
 
 std::string whyAddressRefused(std::string_view url) {
   if (url.empty()) return "it is empty";

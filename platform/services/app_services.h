@@ -17,6 +17,10 @@ inline constexpr std::string_view kStorePagePrefix = "https://play.google.com/st
 // Longer addresses are refused: no page the game opens needs more.
 inline constexpr std::size_t kMaxAddressLength = 2048;
 
+// Whether the text starts with the lower-case prefix, ignoring the case of ASCII letters (a
+// scheme such as "https://").
+[[nodiscard]] bool startsWithNoCase(std::string_view text, std::string_view prefix);
+
 // Empty when the address may be opened, else why not. Accepted: http://HOST..., https://HOST...
 // and market://... (the Android store's own scheme), in printable ASCII without spaces (anything
 // else must be percent-encoded), at most kMaxAddressLength bytes.

@@ -1,18 +1,22 @@
 // The desktop's HTTP transport: libcurl's multi interface, moved on by Http::poll() once a frame.
+// Built as the module derrick-http.so, which the game loads on its first request (http_module.cpp).
 // curl_multi_perform only does the work that is ready, so a stalled server costs a few system
 // calls per frame, never a wait. Names are resolved off the main loop by libcurl's own resolver
 // (Debian builds it asynchronous), so a slow DNS cannot hold a frame either.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <curl/curl.h>
 
 #include "platform/services/http.h"
+#include "platform/services/http_module.h"
 
 namespace derrick {
 
@@ -180,6 +184,16 @@ class CurlTransport final : public HttpTransport {
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> makeHttpTransport() { return std::make_unique<CurlTransport>(); }
-
 }  // namespace derrick
+
+// The module's one export (see http_module.h); nothing thrown crosses into the game.
+extern "C" __attribute__((visibility("default"))) derrick::HttpTransport* derrick_make_http_transport(
+    char* why, std::size_t size) {
+  try {
+    return new derrick::CurlTransport();
+  } catch (const std::exception& e) {
+    if (size > 0) std::snprintf(why, size, "%s", e.what());
+    return nullptr;
+  }
+}
+static_assert(std::is_same_v<decltype(derrick_make_http_transport), derrick::MakeHttpTransport>);

@@ -123,6 +123,30 @@ TEST(Http, ARequestMayOutliveItsWorld) {
   EXPECT_TRUE(kept.done());
 }
 
+bool libcurlMapped() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libcurl") != std::string::npos) return true;
+  return false;
+}
+
+// libcurl and its TLS libraries come with the HTTP module, which loads on the first request that
+// goes out: a run that asks nothing of the network never maps them. (gtest runs each test in a
+// process of its own here, so nothing before this test has fetched.)
+TEST(HttpOverCurl, LoadsTheNetworkLibrariesOnlyForTheFirstRequestThatGoesOut) {
+  World w;
+  Http& http = w.system<Http>();
+  HttpRequest refused = http.get("file:///etc/passwd", HttpBody::text);
+  EXPECT_TRUE(refused.done());
+  EXPECT_FALSE(libcurlMapped());
+  derrick::testing::PromoServer server("good");
+  http.setWaitPerPoll(0.01);
+  HttpRequest r = http.get(server.url() + "/brisq-ads/api/getAdStatus?id=7", HttpBody::text);
+  EXPECT_TRUE(libcurlMapped());
+  finish(http, r);
+  EXPECT_TRUE(r.result().ok()) << r.result().error;
+}
+
 // Through libcurl to the tests' local server. The two modes that stall until the 15 s limit are
 // played through the promotion's own tests (tests/menus/promo), beside these.
 TEST(HttpOverCurl, KeepsToItsLimitsWhateverTheServerAnswers) {

@@ -22,10 +22,6 @@
 #include <utility>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -412,12 +408,6 @@ struct Renderer::State {
 };
 
 Renderer::Renderer(World& world, SDL_Renderer* target) : s_(std::make_unique<State>(world, target)) {
-#ifdef __GLIBC__
-  // Rasters and textures of a quarter megabyte and more come and go as the camera moves. glibc's
-  // malloc would soon keep blocks of that size in its heap, where a freed one stays resident;
-  // mapped apart, each goes back to the system when freed.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
   const fs::path file = textFont(world.system<SceneTable>().dataDir());
   if (SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32)) {
     SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));

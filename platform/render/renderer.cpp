@@ -700,9 +700,8 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
   const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
   if (nu <= 0 || nv <= 0) return;
   if (nu * nv > kMaxCells) {
-    world.dataFault("render: " + scene() + ": the sprite of '" + std::string(owner) +
-                    "' repeats its picture " + std::to_string(nu * nv) + " times; at most " +
-                    std::to_string(kMaxCells) + " are drawn");
+    world.dataFault("render: " + scene() + ": the sprite of '" + std::string(owner) + "' repeats its picture " +
+                    std::to_string(nu * nv) + " times; at most " + std::to_string(kMaxCells) + " are drawn");
     return;
   }
   const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
@@ -793,8 +792,8 @@ namespace {
 // The rectangle of a look's picture in its own space (a sprite's object, an overlay picture's
 // transform), and what of the picture it shows; false when it shows nothing (no size, or
 // clipped away).
-bool lookPatch(World& world, Vec2 pivot, ClipRect clip, Vec2 tileSize, const std::string& material,
-               Vec2 natural, Patch& p) {
+bool lookPatch(World& world, Vec2 pivot, ClipRect clip, Vec2 tileSize, const std::string& material, Vec2 natural,
+               Patch& p) {
   const Vec2 unit{natural.x / 100.0f, natural.y / 100.0f};  // the picture once, in scene units
   const bool tiled = tileSize.x != 0 || tileSize.y != 0;
   const Vec2 size = tiled ? tileSize : unit;
@@ -870,14 +869,9 @@ bool tilePatch(const Patch& p, const SvgPart& part, Patch& out) {
   const float v0 = std::max(p.v0, 1 - part.bottom), v1 = std::min(p.v1, 1 - part.top);
   if (u1 <= u0 || v1 <= v0) return false;
   const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
-  out = {p.x0 + (u0 - p.u0) * dxdu,
-         p.x0 + (u1 - p.u0) * dxdu,
-         p.y0 + (v0 - p.v0) * dydv,
-         p.y0 + (v1 - p.v0) * dydv,
-         u0,
-         u1,
-         v0,
-         v1};
+  out.x0 = p.x0 + (u0 - p.u0) * dxdu, out.x1 = p.x0 + (u1 - p.u0) * dxdu;
+  out.y0 = p.y0 + (v0 - p.v0) * dydv, out.y1 = p.y0 + (v1 - p.v0) * dydv;
+  out.u0 = u0, out.u1 = u1, out.v0 = v0, out.v1 = v1;
   return true;
 }
 
@@ -1065,7 +1059,8 @@ void Renderer::State::drawTile(const Tiles& t, std::size_t tile, const ScreenMap
       edges(m.apply(p.x0 + (p.x1 - p.x0) * whole.part.left, p.y0 + (p.y1 - p.y0) * (1 - whole.part.bottom)),
             m.apply(p.x0 + (p.x1 - p.x0) * whole.part.right, p.y0 + (p.y1 - p.y0) * (1 - whole.part.top)));
   if (to.w < 1 || to.h < 1) return;
-  const bool flipX = m.a<0, flipY = m.e> 0;
+  const bool flipX = m.a < 0;  // as copyWhole mirrors
+  const bool flipY = m.e > 0;
   const bool oneToOne = !flipX && !flipY && to.w <= whole.width && to.w >= whole.width - 1 &&
                         to.h <= whole.height && to.h >= whole.height - 1;
   const Piece& piece = t.made[tile];
@@ -1085,8 +1080,8 @@ void Renderer::State::drawTile(const Tiles& t, std::size_t tile, const ScreenMap
   float y0 = static_cast<float>(cut.y) * ky, y1 = static_cast<float>(cut.y + cut.height) * ky;
   if (flipX) std::tie(x0, x1) = std::pair(static_cast<float>(to.w) - x1, static_cast<float>(to.w) - x0);
   if (flipY) std::tie(y0, y1) = std::pair(static_cast<float>(to.h) - y1, static_cast<float>(to.h) - y0);
-  auto whole_ = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
-  const SDL_Rect at{to.x + whole_(x0), to.y + whole_(y0), whole_(x1) - whole_(x0), whole_(y1) - whole_(y0)};
+  auto pixel = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
+  const SDL_Rect at{to.x + pixel(x0), to.y + pixel(y0), pixel(x1) - pixel(x0), pixel(y1) - pixel(y0)};
   const SDL_FRect exact{static_cast<float>(to.x) + x0, static_cast<float>(to.y) + y0, x1 - x0, y1 - y0};
   if (at.w < 1 || at.h < 1) return;
   copyUpright(piece.sheet, piece.sheet.all(), at, flipX, flipY, false, color, piece.pixels, &exact);

@@ -700,8 +700,9 @@ void Renderer::State::patch(const ScreenMap& m, const Patch& p, SDL_Color color,
   const long nu = static_cast<long>(std::ceil(p.u1) - fu), nv = static_cast<long>(std::ceil(p.v1) - fv);
   if (nu <= 0 || nv <= 0) return;
   if (nu * nv > kMaxCells) {
-    world.dataFault("render: " + scene() + ": the sprite of '" + std::string(owner) + "' repeats its picture " +
-                    std::to_string(nu * nv) + " times; at most " + std::to_string(kMaxCells) + " are drawn");
+    world.dataFault("render: " + scene() + ": the sprite of '" + std::string(owner) +
+                    "' repeats its picture " + std::to_string(nu * nv) + " times; at most " +
+                    std::to_string(kMaxCells) + " are drawn");
     return;
   }
   const float dxdu = (p.x1 - p.x0) / (p.u1 - p.u0), dydv = (p.y1 - p.y0) / (p.v1 - p.v0);
@@ -792,8 +793,8 @@ namespace {
 // The rectangle of a look's picture in its own space (a sprite's object, an overlay picture's
 // transform), and what of the picture it shows; false when it shows nothing (no size, or
 // clipped away).
-bool lookPatch(World& world, Vec2 pivot, ClipRect clip, Vec2 tileSize, const std::string& material, Vec2 natural,
-               Patch& p) {
+bool lookPatch(World& world, Vec2 pivot, ClipRect clip, Vec2 tileSize, const std::string& material,
+               Vec2 natural, Patch& p) {
   const Vec2 unit{natural.x / 100.0f, natural.y / 100.0f};  // the picture once, in scene units
   const bool tiled = tileSize.x != 0 || tileSize.y != 0;
   const Vec2 size = tiled ? tileSize : unit;
@@ -818,17 +819,26 @@ bool spritePatch(World& world, const Sprite& s, Vec2 natural, Patch& p) {
   return lookPatch(world, s.pivot, s.clip, s.tileSize, s.material, natural, p);
 }
 
-// Whether the patch reaches into the rectangle grown by `grow` pixels on every side.
-bool reaches(const ScreenMap& m, const Patch& p, const SDL_Rect& r, float growX, float growY) {
+// The screen box around the patch's four corners, however it is turned.
+struct ScreenBox {
+  float minX, maxX, minY, maxY;
+};
+ScreenBox screenBox(const ScreenMap& m, const Patch& p) {
   const SDL_FPoint corners[] = {m.apply(p.x0, p.y0), m.apply(p.x1, p.y0), m.apply(p.x0, p.y1),
                                 m.apply(p.x1, p.y1)};
-  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  ScreenBox box{corners[0].x, corners[0].x, corners[0].y, corners[0].y};
   for (const SDL_FPoint& q : corners) {
-    minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
-    minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    box.minX = std::min(box.minX, q.x), box.maxX = std::max(box.maxX, q.x);
+    box.minY = std::min(box.minY, q.y), box.maxY = std::max(box.maxY, q.y);
   }
-  return maxX >= static_cast<float>(r.x) - growX && minX <= static_cast<float>(r.x + r.w) + growX &&
-         maxY >= static_cast<float>(r.y) - growY && minY <= static_cast<float>(r.y + r.h) + growY;
+  return box;
+}
+
+// Whether the patch reaches into the rectangle grown by `grow` pixels on every side.
+bool reaches(const ScreenMap& m, const Patch& p, const SDL_Rect& r, float growX, float growY) {
+  const ScreenBox b = screenBox(m, p);
+  return b.maxX >= static_cast<float>(r.x) - growX && b.minX <= static_cast<float>(r.x + r.w) + growX &&
+         b.maxY >= static_cast<float>(r.y) - growY && b.minY <= static_cast<float>(r.y + r.h) + growY;
 }
 
 // The camera's view on the screen: the map from scene to pixels and the clip, as a frame draws
@@ -1234,13 +1244,7 @@ const Renderer::State::Baked* Renderer::State::bakedTurn(const SDL_Surface* sour
   const BakeKey key{source, 0, 0, false, false, packColor(color), {m.a, m.b, m.c, m.d, m.e, m.f}, 0, 0};
   Baked* b = steadyBake(key);
   if (!b || b->texture) return b;
-  const SDL_FPoint corners[] = {m.apply(p.x0, p.y0), m.apply(p.x1, p.y0), m.apply(p.x0, p.y1),
-                                m.apply(p.x1, p.y1)};
-  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-  for (const SDL_FPoint& q : corners) {
-    minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
-    minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
-  }
+  const auto [minX, maxX, minY, maxY] = screenBox(m, p);
   const int ox = static_cast<int>(std::floor(minX)), oy = static_cast<int>(std::floor(minY));
   const int width = static_cast<int>(std::ceil(maxX)) - ox, height = static_cast<int>(std::ceil(maxY)) - oy;
   const float det = m.a * m.e - m.b * m.d;

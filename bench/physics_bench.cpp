@@ -17,6 +17,17 @@ struct Listener : Component {
   void triggerStay(SceneObject&) override { ++heard; }
 };
 
+// A car's box, or a spot's: a trigger with a body and a listener, as a level's targets are.
+void addBox(SceneObject& o, bool spot) {
+  auto& c = o.add<BoxCollider>();
+  c.size = {1.2f, 0.8f};
+  if (!spot) return;
+  c.isTrigger = true;
+  c.size = {2.0f, 1.0f};
+  o.add<RigidBody>();
+  o.add<Listener>();
+}
+
 void buildScene(World& w, bool allTriggers) {
   SceneObject& cars = w.create("cars");
   cars.setLocalPosition({-3, 0, 0});
@@ -25,14 +36,7 @@ void buildScene(World& w, bool allTriggers) {
     SceneObject& o = w.create((spot ? "col" : "car") + std::to_string(i), spot ? nullptr : &cars);
     o.setLocalPosition({static_cast<float>(i % 25) * 1.3f - 16, static_cast<float>(i / 25) * 1.7f - 3, 0});
     if (i % 3 == 0) o.setLocalEulerAngles({0, 0, static_cast<float>(i * 7 % 90)});
-    auto& c = o.add<BoxCollider>();
-    c.size = {1.2f, 0.8f};
-    if (spot) {
-      c.isTrigger = true;
-      c.size = {2.0f, 1.0f};
-      o.add<RigidBody>();
-      o.add<Listener>();
-    }
+    addBox(o, spot);
   }
 }
 
@@ -86,14 +90,7 @@ void buildLayout(World& w, Layout layout, int boxes) {
         o.setLocalPosition({step * 1.3f, 0.05f * static_cast<float>(i % 3), 0});
         break;
     }
-    auto& c = o.add<BoxCollider>();
-    c.size = {1.2f, 0.8f};
-    if (spot) {
-      c.isTrigger = true;
-      c.size = {2.0f, 1.0f};
-      o.add<RigidBody>();
-      o.add<Listener>();
-    }
+    addBox(o, spot);
   }
 }
 

@@ -16,15 +16,20 @@ namespace derrick {
 
 namespace {
 
-bool everyPixelOpaque(const SDL_Surface* s) {
-  if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return false;
+// Whether no pixel lets the background through, and whether every pixel does (nothing to draw).
+void coverage(const SDL_Surface* s, bool& opaque, bool& clear) {
+  opaque = clear = false;
+  if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return;
   const Uint32 mask = s->format->Amask;
-  for (int y = 0; y < s->h; ++y) {
+  opaque = clear = true;
+  for (int y = 0; y < s->h && (opaque || clear); ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] & mask) != mask) return false;
+    for (int x = 0; x < s->w; ++x) {
+      const Uint32 alpha = row[x] & mask;
+      opaque = opaque && alpha == mask;
+      clear = clear && alpha == 0;
+    }
   }
-  return true;
 }
 
 enum class Step : std::uint8_t { Queued, Making, Made, Taken, Dropped };
@@ -41,7 +46,7 @@ RasterResult rasterise(const RasterJob& job) {
   RasterResult r;
   r.surface = rasteriseSvg(*job.svg, job.natural, job.part, job.width, job.height);
   if (!r.surface) return r;
-  r.opaque = everyPixelOpaque(r.surface);
+  coverage(r.surface, r.opaque, r.clear);
   if (job.argbCopy && !(r.argb = SDL_ConvertSurfaceFormat(r.surface, SDL_PIXELFORMAT_ARGB8888, 0))) r.free();
   return r;
 }

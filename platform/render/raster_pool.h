@@ -35,6 +35,7 @@ struct RasterResult {
   SDL_Surface* surface = nullptr;  // as SDL_image made it
   SDL_Surface* argb = nullptr;     // the copy in ARGB8888, when asked for
   bool opaque = false;             // no pixel lets the background through
+  bool clear = false;              // every pixel does: there is nothing to draw
   [[nodiscard]] bool made() const { return surface; }
   void free();
 };

@@ -140,6 +140,7 @@ struct Tiles {
   std::vector<RasterPiece> pieces;    // the whole raster's pieces, which place the tiles on screen
   std::vector<RasterPiece> layout;    // every tile's part and size, without pixels
   std::vector<Piece> made;            // by tile; one not made has no texture
+  std::vector<bool> blank;            // by tile: made, and every pixel transparent, so no texture
   std::vector<std::uint64_t> wanted;  // by tile: the last frame it was near the view
   std::vector<bool> asked;            // by tile: asked of the raster pool and not taken yet
   bool counted = false;               // among the rasterisations (once per size, however many tiles)
@@ -149,7 +150,9 @@ struct Tiles {
       if (piece.pixels) SDL_FreeSurface(piece.pixels);
       piece = {};
     }
+    blank.assign(blank.size(), false);
   }
+  [[nodiscard]] bool has(std::size_t tile) const { return made[tile].sheet.texture || blank[tile]; }
 };
 
 struct SvgPicture {
@@ -492,7 +495,7 @@ bool Renderer::State::tilesFit(const Tiles& t) const {
 void Renderer::State::resetTiles(SvgPicture& p, const std::string& path, int width, int height) {
   Tiles& t = p.tiles;
   for (std::size_t i = 0; i < t.layout.size(); ++i) {
-    if (t.made[i].sheet.texture) releaseTile(t, i);
+    if (t.has(i)) releaseTile(t, i);
     if (t.asked[i]) world.system<SvgRasters>().forget(path, t.width, t.height, pieceSide, software, int(i));
   }
   t = {};
@@ -500,6 +503,7 @@ void Renderer::State::resetTiles(SvgPicture& p, const std::string& path, int wid
   t.pieces = rasterPieces(width, height, pieceSide);
   t.layout = rasterTiles(width, height, pieceSide);
   t.made.resize(t.layout.size());
+  t.blank.assign(t.layout.size(), false);
   t.wanted.assign(t.layout.size(), 0);
   t.asked.assign(t.layout.size(), false);
 }
@@ -513,7 +517,7 @@ bool Renderer::State::holdTile(SvgPicture& p, const std::string& path, int width
   const auto i = static_cast<std::size_t>(tile);
   if (i >= t.layout.size()) return true;
   t.wanted[i] = frame;
-  if (t.made[i].sheet.texture) return true;
+  if (t.has(i)) return true;
   if (reach != Reach::kKept) t.asked[i] = true;
   return false;
 }
@@ -524,15 +528,19 @@ bool Renderer::State::makeTiles(SvgPicture& p, const std::string& path,
   Tiles& t = p.tiles;
   SvgRasters& rasters = world.system<SvgRasters>();
   for (std::size_t i : which)
-    if (!t.made[i].sheet.texture)
-      rasters.request(path, t.width, t.height, pieceSide, software, RasterPool::kNow, int(i));
+    if (!t.has(i)) rasters.request(path, t.width, t.height, pieceSide, software, RasterPool::kNow, int(i));
   for (std::size_t i : which) {
-    if (t.made[i].sheet.texture) continue;
+    if (t.has(i)) continue;
     Raster one;
     t.asked[i] = false;
-    if (!textures(p, path, rasters.take(path, t.width, t.height, pieceSide, software, int(i)), one,
-                  !t.counted))
-      return false;
+    std::vector<RasterPiece> made = rasters.take(path, t.width, t.height, pieceSide, software, int(i));
+    if (made.size() == 1 && made.front().pixels.clear) {  // the sky above a hill: nothing to hold
+      made.front().pixels.free();
+      t.blank[i] = true;
+      if (!std::exchange(t.counted, true)) ++rasterisations;
+      continue;
+    }
+    if (!textures(p, path, std::move(made), one, !t.counted)) return false;
     t.counted = true;
     t.made[i] = one.pieces.front();
   }
@@ -545,6 +553,7 @@ void Renderer::State::releaseTile(Tiles& t, std::size_t tile) {
   if (piece.sheet.texture) SDL_DestroyTexture(piece.sheet.texture);
   if (piece.pixels) SDL_FreeSurface(piece.pixels);
   piece = {};
+  t.blank[tile] = false;
 }
 
 // After a frame: the tiles no drawing of it came near are given back, and those asked for dropped.
@@ -553,7 +562,7 @@ void Renderer::State::sweepTiles() {
     Tiles& t = p.tiles;
     for (std::size_t i = 0; i < t.layout.size(); ++i) {
       if (t.wanted[i] == frame) continue;
-      if (t.made[i].sheet.texture) releaseTile(t, i);
+      if (t.has(i)) releaseTile(t, i);
       if (t.asked[i]) {
         world.system<SvgRasters>().forget(path, t.width, t.height, pieceSide, software, int(i));
         t.asked[i] = false;
@@ -1047,6 +1056,7 @@ void Renderer::State::drawTiles(SvgPicture& pic, const std::string& path, const 
     shown.push_back(i);
   }
   if (!makeTiles(pic, path, shown)) return;
+  std::erase_if(shown, [&](std::size_t i) { return t.blank[i]; });
   for (std::size_t i : shown)
     SDL_SetTextureBlendMode(t.made[i].sheet.texture,
                             t.made[i].opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

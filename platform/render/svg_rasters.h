@@ -46,7 +46,7 @@ struct RasterPiece {
 inline constexpr int kMaxRasterSide = 4096;
 inline constexpr long kMaxRasterPixels = long(kMaxRasterSide) * kMaxRasterSide;
 // The most pixels of one side of a tile.
-inline constexpr int kRasterTileSide = 512;
+inline constexpr int kRasterTileSide = 256;
 // Asks for a whole raster rather than one of its tiles.
 inline constexpr int kWholeRaster = -1;
 

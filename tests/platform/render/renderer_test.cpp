@@ -826,10 +826,11 @@ TEST(Renderer, APictureMuchLargerThanTheViewIsDrawnInTilesAsItsWholeRasterWould)
 
 TEST(Renderer, TilesOfARasterInPiecesGoWhereThePiecesHaveTheirPixels) {
   // On a 2732 × 2048 tablet (320 pixels per unit) the picture's raster is 4788 pixels wide: two
-  // pieces, each cut into tiles.
+  // pieces, each cut into tiles. Its rows of cells are 16.1 SVG px, so that no edge falls exactly
+  // on one of the rasteriser's sub-pixel lines, where a tile's origin may round it the other way.
   Stage tiled(2732, 2048), whole(2732, 2048);
   for (Stage* stage : {&tiled, &whole}) {
-    stage->write("land.svg", cells(1496, 306, 84, 20));
+    stage->write("land.svg", cells(1496, 306, 84, 19));
     stage->sprite("land", "land.svg");
   }
   whole.draw().renderer().setTiles(false);
@@ -845,46 +846,67 @@ TEST(Renderer, TilesOfARasterInPiecesGoWhereThePiecesHaveTheirPixels) {
 
 TEST(Renderer, OnlyTheTilesNearTheViewAreMadeAndThoseFarFromItAreGivenBack) {
   // 4800 × 800 SVG px at 125 pixels per unit: a raster of 6001 × 1001 in two pieces, cut into tiles
-  // in 12 columns of 500 pixels (the last 501) and 2 rows, both rows on screen. The soon margin is
-  // an eighth of the view: 150 pixels each side.
+  // in 24 columns of 250 pixels (the last 251) and 4 rows, all on screen. The soon margin is an
+  // eighth of the view: 150 pixels each side, and tiles made are kept within 300.
   Stage stage;
   stage.write("wide.svg", cells(4800, 800, 96, 16));
   Sprite& wide = stage.sprite("wide", "wide.svg");
   const SvgRasters& rasters = stage.world.system<SvgRasters>();
-  constexpr long kColumn = 500 * 1001;  // the pixels of a column of tiles
+  constexpr long kColumn = 250 * 1001;  // the pixels of a column of tiles
   struct Step {
     const char* what;
     float eye;
-    int tiles;
-    long asked;  // pixels asked for ahead and not yet on screen
+    int columns;  // made
+    long asked;   // pixels asked for ahead and not yet on screen
   };
   const Step steps[] = {
-      {"columns 5 to 7 on screen, 4 in the margin asked for ahead", 1, 6, kColumn},
-      {"column 5 left the screen by 26 pixels and is kept; 4 is 525 pixels off and dropped", 5, 8, 0},
-      {"far from there: only columns 1 to 3, and 0 in the margin", -14.2f, 6, kColumn},
+      {"columns 10 to 14 on screen, 9 and 15 in the margin asked for ahead", 1, 5, 2 * kColumn},
+      {"12 to 16 on screen; 10 and 11 left it by 275 and 25 pixels and are kept; 9, 525 off, is no "
+       "longer asked for; 17 is",
+       5, 7, kColumn},
+      {"far from there: only columns 2 to 7, and 1 in the margin", -14.2f, 6, kColumn},
   };
   Renderer* renderer = nullptr;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     stage.camera->object().setPosition({step.eye, 0, -10});
     renderer = &stage.draw().renderer();
-    EXPECT_EQ(renderer->liveTiles(), step.tiles);
-    EXPECT_EQ(renderer->liveRasterPixels(), step.tiles / 2 * kColumn);
+    EXPECT_EQ(renderer->liveTiles(), step.columns * 4);
+    EXPECT_EQ(renderer->liveRasterPixels(), step.columns * kColumn);
     EXPECT_EQ(rasters.pixelsAsked(), step.asked);
   }
   EXPECT_EQ(renderer->rasterisations(), 1) << "one picture at one size, however many tiles";
 
-  stage.camera->size = 2.4f;  // past a new raster: 8001 × 1334, tiles of 500 × 445
+  stage.camera->size = 2.4f;  // past a new raster: 8001 × 1334, tiles of 250 × 222 (and 223)
   stage.draw();
   EXPECT_EQ(renderer->rasterisations(), 2);
-  EXPECT_LE(renderer->liveTiles(), 4 * 3) << "the old size's tiles are all gone";
-  EXPECT_LE(renderer->liveRasterPixels(), 4L * 500 * 1334);
+  EXPECT_LE(renderer->liveTiles(), 5 * 6) << "the old size's tiles are all gone";
+  EXPECT_LE(renderer->liveRasterPixels(), 5L * 250 * 1334);
 
   wide.object().setActive(false);
   stage.draw();
   EXPECT_EQ(renderer->liveTiles(), 0) << "a picture no longer shown gives its tiles back";
   EXPECT_EQ(renderer->liveRasterPixels(), 0);
   EXPECT_EQ(rasters.pixelsAsked(), 0);
+}
+
+TEST(Renderer, TilesWithNothingToDrawHoldNoTexture) {
+  // A wide strip of ground under an empty sky: the raster's top three rows of tiles are clear.
+  const std::string ground =
+      "<svg width='4800' height='800'><rect y='650' width='4800' height='150' "
+      "fill='#6bbf59'/><rect x='2000' y='500' width='40' height='300' fill='#2b2541'/></svg>";
+  Stage tiled, whole;
+  for (Stage* stage : {&tiled, &whole}) {
+    stage->write("ground.svg", ground);
+    stage->sprite("ground", "ground.svg");
+    stage->camera->object().setPosition({1, 0, -10});
+  }
+  whole.draw().renderer().setTiles(false);
+  Offscreen& a = tiled.draw();
+  Offscreen& b = whole.draw();
+  EXPECT_EQ(unlike(a, b, 1200, 800, 8, false), 0);
+  // Columns 10 to 14 on screen: their bottom row, and the row above it where the post stands.
+  EXPECT_EQ(a.renderer().liveTiles(), 5 + 1);
 }
 
 TEST(Renderer, PicturesThatFitRepeatTurnOrMeasureInPercentOfTheirViewStayWhole) {
@@ -936,8 +958,9 @@ TEST(Renderer, APicturePreparedBeforeTheRendererStartsIsTheOneTheFirstFrameDraws
     stage->sprite("wide", "wide.svg", {-1, -2.5f}, 2);
   }
   prepareFirstFrame(prepared.world);
-  // The wide picture's tiles in view and in its margin only: columns 5 to 7, and 4 in the margin.
-  EXPECT_EQ(prepared.world.system<SvgRasters>().pixelsAsked(), 1201L * 801 + 151L * 151 + 4L * 500 * 1001);
+  // The wide picture's tiles in view and in its margin only: columns 10 to 14, and 9 and 15 in the
+  // margin, in the three rows of 250 pixels that reach down into the view.
+  EXPECT_EQ(prepared.world.system<SvgRasters>().pixelsAsked(), 1201L * 801 + 151L * 151 + 7L * 250 * 750);
   Offscreen& a = prepared.draw();
   Offscreen& b = plain.draw();
   EXPECT_EQ(differingPixels(a, b, 1200, 800), 0);

@@ -575,7 +575,7 @@ bool Renderer::State::raster(SvgPicture& p, const std::string& path) {
   if (p.failed) return false;
   if (rasterFits(p)) return true;
   int w = 0, h = 0;
-  rasterSize(p.natural, ppu, w, h);
+  rasterSize(p.natural, ppu, w, h, p.cuts ? 0 : pieceSide);  // in percent of its view: one piece
   // The old size goes first, so a zoom never holds both.
   forgetBakesOf(p.sprite);
   p.sprite.clear();
@@ -935,7 +935,7 @@ void askForRasters(World& world, const std::vector<const Sprite*>& sprites, cons
     if (!reaches(m, p, clip, 2 * soonX, 2 * soonY) || held.whole(path)) continue;
     int width = 0, height = 0;  // the tiles' raster while they fit the scale, else the view's
     const bool tilesHeld = held.tiles(path, width, height);
-    if (!tilesHeld) rasterSize(file.natural, view.ppuY, width, height);
+    if (!tilesHeld) rasterSize(file.natural, view.ppuY, width, height, file.cuts ? 0 : pieceSide);
     if (held.tilesOn() && file.cuts && tiledLook(m, p, width, height, clip)) {
       const std::vector<RasterPiece> tiles = rasterTiles(width, height, pieceSide);
       for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -952,7 +952,7 @@ void askForRasters(World& world, const std::vector<const Sprite*>& sprites, cons
     }
     const bool shown = visible && reaches(m, p, clip, 1, 1);
     if (!shown && !reaches(m, p, clip, soonX, soonY)) continue;
-    if (tilesHeld) rasterSize(file.natural, view.ppuY, width, height);
+    if (tilesHeld) rasterSize(file.natural, view.ppuY, width, height, file.cuts ? 0 : pieceSide);
     wanted.push_back({&path, width, height, kWholeRaster, long(width) * height,
                       shown ? RasterPool::kNow : RasterPool::kSoon});
   }

@@ -76,11 +76,15 @@ std::vector<RasterPiece> rasterTiles(int width, int height, int side) {
   return tiles;
 }
 
-void rasterSize(Vec2 natural, float ppu, int& width, int& height) {
+void rasterSize(Vec2 natural, float ppu, int& width, int& height, int mostSide) {
   double w = std::ceil(natural.x * ppu / 100.0f + kRasterMargin),
          h = std::ceil(natural.y * ppu / 100.0f + kRasterMargin);
   if (const double pixels = w * h; pixels > static_cast<double>(kMaxRasterPixels)) {
     const double shrink = std::sqrt(static_cast<double>(kMaxRasterPixels) / pixels);
+    w = std::floor(w * shrink), h = std::floor(h * shrink);
+  }
+  if (const double side = std::max(w, h); mostSide > 0 && side > mostSide) {
+    const double shrink = mostSide / side;
     w = std::floor(w * shrink), h = std::floor(h * shrink);
   }
   width = static_cast<int>(std::max(1.0, w));

@@ -58,8 +58,9 @@ std::vector<RasterPiece> rasterTiles(int width, int height, int side);
 
 // The raster of a picture of `natural` SVG pixels at `ppu` screen pixels per scene unit: a
 // little past its exact size (so a sprite at that scale goes pixel for pixel), and made smaller
-// beyond kMaxRasterPixels.
-void rasterSize(Vec2 natural, float ppu, int& width, int& height);
+// beyond kMaxRasterPixels, or beyond `mostSide` a side when that is not 0 (a picture that cannot
+// go in pieces).
+void rasterSize(Vec2 natural, float ppu, int& width, int& height, int mostSide = 0);
 
 class SvgRasters : public System {
  public:

@@ -945,6 +945,20 @@ TEST(Renderer, PicturesThatFitRepeatTurnOrMeasureInPercentOfTheirViewStayWhole) 
   }
 }
 
+TEST(Renderer, APictureInPercentOfItsViewWiderThanATextureIsOneRasterAtMostATextureWide) {
+  // On a 2732 × 2048 tablet (285 pixels per unit) 1600 SVG px would be 4554 pixels, more than a
+  // texture; in two pieces each would take the percents of its own half (blue from a quarter on).
+  Stage stage(2732, 2048);
+  stage.write("wide.svg",
+              "<svg width='1600' height='300'><rect width='50%' height='100%' fill='#ff0000'/>"
+              "<rect x='50%' width='50%' height='100%' fill='#0000ff'/></svg>");
+  stage.sprite("wide", "wide.svg");
+  Renderer& renderer = stage.draw().renderer();
+  EXPECT_EQ(stage.at({-1.5f, 0}), kRed);
+  EXPECT_EQ(stage.at({1.5f, 0}), kBlue);
+  EXPECT_LE(renderer.liveRasterPixels(), long(kMaxRasterSide) * (kMaxRasterSide * 300 / 1600 + 1));
+}
+
 TEST(Renderer, APicturePreparedBeforeTheRendererStartsIsTheOneTheFirstFrameDraws) {
   Stage prepared, plain;
   for (Stage* stage : {&prepared, &plain}) {

@@ -59,6 +59,12 @@ constexpr long kMaxCells = 1 << 16;          // quads one tiled sprite may need
 constexpr std::size_t kMaxTexts = 96;        // cached text images before the cache starts afresh
 constexpr std::size_t kMaxShown = 8;         // pictures from memory kept as textures before starting afresh
 
+// The size of a picture's whole raster; one that cannot be cut (a length in percent of its view)
+// is one piece, at most a texture a side.
+void wholeRasterSize(Vec2 natural, bool cuts, float ppu, int pieceSide, int& width, int& height) {
+  rasterSize(natural, ppu, width, height, cuts ? 0 : pieceSide);
+}
+
 // How near the view a part of a picture is: on it, within the soon margin (made ahead), or within
 // twice that (kept if made, given back beyond).
 enum class Reach : std::uint8_t { kShown, kSoon, kKept };
@@ -534,15 +540,17 @@ bool Renderer::State::makeTiles(SvgPicture& p, const std::string& path,
     Raster one;
     t.asked[i] = false;
     std::vector<RasterPiece> made = rasters.take(path, t.width, t.height, pieceSide, software, int(i));
+    const bool first = !t.counted;
     if (made.size() == 1 && made.front().pixels.clear) {  // the sky above a hill: nothing to hold
       made.front().pixels.free();
       t.blank[i] = true;
-      if (!std::exchange(t.counted, true)) ++rasterisations;
-      continue;
+      rasterisations += first;
+    } else if (textures(p, path, std::move(made), one, first)) {
+      t.made[i] = one.pieces.front();
+    } else {
+      return false;
     }
-    if (!textures(p, path, std::move(made), one, !t.counted)) return false;
     t.counted = true;
-    t.made[i] = one.pieces.front();
   }
   return true;
 }
@@ -575,7 +583,7 @@ bool Renderer::State::raster(SvgPicture& p, const std::string& path) {
   if (p.failed) return false;
   if (rasterFits(p)) return true;
   int w = 0, h = 0;
-  rasterSize(p.natural, ppu, w, h, p.cuts ? 0 : pieceSide);  // in percent of its view: one piece
+  wholeRasterSize(p.natural, p.cuts, ppu, pieceSide, w, h);
   // The old size goes first, so a zoom never holds both.
   forgetBakesOf(p.sprite);
   p.sprite.clear();
@@ -935,7 +943,7 @@ void askForRasters(World& world, const std::vector<const Sprite*>& sprites, cons
     if (!reaches(m, p, clip, 2 * soonX, 2 * soonY) || held.whole(path)) continue;
     int width = 0, height = 0;  // the tiles' raster while they fit the scale, else the view's
     const bool tilesHeld = held.tiles(path, width, height);
-    if (!tilesHeld) rasterSize(file.natural, view.ppuY, width, height, file.cuts ? 0 : pieceSide);
+    if (!tilesHeld) wholeRasterSize(file.natural, file.cuts, view.ppuY, pieceSide, width, height);
     if (held.tilesOn() && file.cuts && tiledLook(m, p, width, height, clip)) {
       const std::vector<RasterPiece> tiles = rasterTiles(width, height, pieceSide);
       for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -952,7 +960,7 @@ void askForRasters(World& world, const std::vector<const Sprite*>& sprites, cons
     }
     const bool shown = visible && reaches(m, p, clip, 1, 1);
     if (!shown && !reaches(m, p, clip, soonX, soonY)) continue;
-    if (tilesHeld) rasterSize(file.natural, view.ppuY, width, height, file.cuts ? 0 : pieceSide);
+    if (tilesHeld) wholeRasterSize(file.natural, file.cuts, view.ppuY, pieceSide, width, height);
     wanted.push_back({&path, width, height, kWholeRaster, long(width) * height,
                       shown ? RasterPool::kNow : RasterPool::kSoon});
   }

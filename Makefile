@@ -9,7 +9,6 @@
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-SOURCE_DIRS := $(wildcard platform frame menus levels tests bench tools)
 
 VERSION := $(shell grep -m1 -o 'derrick VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 DIST_MAX_BYTES := 3000000
@@ -65,9 +64,8 @@ web:
 web-test: web
 	node tests/web/web_test.mjs
 
-format:
-	@tools/install-deps clang-format
-	find $(SOURCE_DIRS) -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+format: deps
+	tools/format
 
 clean:
 	rm -rf build

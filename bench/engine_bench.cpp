@@ -2,6 +2,8 @@
 // Goals on a desktop: a frame at most 50 µs, a load at most 5 ms, no heap allocation in a
 // steady-state frame (counted here by replacing the global operator new).
 
+#include "platform/app/engine.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/app/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_file.h"
 #include "platform/physics/physics.h"
@@ -59,14 +60,16 @@ DERRICK_COMPONENT(Poller)
 
 // 200 objects; 100 of them with a looping tween, 30 with colliders (10 triggers with bodies).
 std::string busySceneText() {
-  std::string s = R"({"objects": [ {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+  std::string s =
+      R"({"objects": [ {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
                                    {"name": "controller", "components": [{"type": "Poller"}]})";
   for (int i = 0; i < 198; ++i) {
     float x = static_cast<float>(i % 20) * 0.5f - 5, y = static_cast<float>(i / 20) * 0.6f - 3;
     s += R"(, {"name": "object)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) + ", " +
          std::to_string(y) + R"(], "components": [)";
     if (i < 30) {
-      s += R"({"type": "BoxCollider", "size": [0.6, 0.6], "trigger": )" + std::string(i < 10 ? "true" : "false") + "}";
+      s += R"({"type": "BoxCollider", "size": [0.6, 0.6], "trigger": )" +
+           std::string(i < 10 ? "true" : "false") + "}";
       if (i < 10) s += R"(, {"type": "RigidBody"})";
     }
     if (i >= 30 && i < 35) s += R"({"type": "Blinker"})";
@@ -84,11 +87,17 @@ void startTweens(World& world) {
   for (int i = 0; i < 100; ++i) {
     SceneObject& o = *world.tryFind("object" + std::to_string(i));
     if (i % 3 == 0)
-      moveTo(o, {.x = o.position().x + 1, .time = 1.0f, .easetype = Ease::easeInOutSine, .looptype = LoopType::pingPong});
+      moveTo(o, {.x = o.position().x + 1,
+                 .time = 1.0f,
+                 .easetype = Ease::easeInOutSine,
+                 .looptype = LoopType::pingPong});
     else if (i % 3 == 1)
-      scaleTo(o, {.x = 1.2f, .y = 1.2f, .time = 0.5f, .easetype = Ease::easeOutElastic, .looptype = LoopType::pingPong});
-    else
-      rotateTo(o, {.z = -1080, .speed = 45, .easetype = Ease::linear, .looptype = LoopType::loop});
+      scaleTo(o, {.x = 1.2f,
+                  .y = 1.2f,
+                  .time = 0.5f,
+                  .easetype = Ease::easeOutElastic,
+                  .looptype = LoopType::pingPong});
+    else rotateTo(o, {.z = -1080, .speed = 45, .easetype = Ease::linear, .looptype = LoopType::loop});
   }
 }
 
@@ -101,7 +110,8 @@ void BM_BusyFrame(benchmark::State& state) {
   long before = allocations.load();
   for (auto _ : state) engine.step(1.0f / 60);
   long made = allocations.load() - before;
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
   state.counters["tweens"] = static_cast<double>(world.system<Tweens>().count());
   state.counters["routines"] = static_cast<double>(world.system<Timers>().liveRoutines());
 }

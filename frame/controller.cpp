@@ -42,13 +42,21 @@ TweenRequest Controller::toSelf(TweenRequest request) const {
   return request;
 }
 
-void Controller::moveTo(std::string_view name, TweenRequest request) { derrick::moveTo(find(name), toSelf(std::move(request))); }
-void Controller::scaleTo(std::string_view name, TweenRequest request) { derrick::scaleTo(find(name), toSelf(std::move(request))); }
-void Controller::rotateTo(std::string_view name, TweenRequest request) { derrick::rotateTo(find(name), toSelf(std::move(request))); }
+void Controller::moveTo(std::string_view name, TweenRequest request) {
+  derrick::moveTo(find(name), toSelf(std::move(request)));
+}
+void Controller::scaleTo(std::string_view name, TweenRequest request) {
+  derrick::scaleTo(find(name), toSelf(std::move(request)));
+}
+void Controller::rotateTo(std::string_view name, TweenRequest request) {
+  derrick::rotateTo(find(name), toSelf(std::move(request)));
+}
 void Controller::stopTweens(std::string_view name) { derrick::stopTweens(find(name)); }
 
 void Controller::driftCloud(std::string_view name, float x, float y, float speed, float delay) {
-  moveTo(name, {.x = x, .y = y, .speed = speed, .delay = delay, .easetype = Ease::linear, .looptype = LoopType::loop});
+  moveTo(
+      name,
+      {.x = x, .y = y, .speed = speed, .delay = delay, .easetype = Ease::linear, .looptype = LoopType::loop});
 }
 
 void Controller::hostShell(std::string_view op) { (void)world().system<HostShell>().call(op); }

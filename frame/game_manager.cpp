@@ -18,22 +18,26 @@ namespace {
 const ClassValues gameState{GameManager::Instance()};
 
 // `inspect GameManager` in a script shows the fields the game reads.
-const InspectorRegistration inspectGameManager{"GameManager", [](World&) {
-  const GameManager& g = GameManager::Instance();
-  auto text = [](const std::optional<std::string>& s) { return s ? nlohmann::json(*s) : nlohmann::json(); };
-  return nlohmann::json{{"name", "GameManager"},
-                        {"currentaddnumber", g.currentaddnumber},
-                        {"texture", g.texture ? nlohmann::json{g.texture->width, g.texture->height} : nlohmann::json()},
-                        {"link", text(g.link)},
-                        {"boolyesno", text(g.boolyesno)},
-                        {"holeCol", g.holeCol},
-                        {"nailCount", g.nailCount},
-                        {"cranesCheck", g.cranesCheck},
-                        {"pipeCount", g.pipeCount},
-                        {"partCount", g.partCount},
-                        {"colCount", g.colCount},
-                        {"wrenchCheck", g.wrenchCheck}};
-}};
+const InspectorRegistration inspectGameManager{
+    "GameManager", [](World&) {
+      const GameManager& g = GameManager::Instance();
+      auto text = [](const std::optional<std::string>& s) {
+        return s ? nlohmann::json(*s) : nlohmann::json();
+      };
+      return nlohmann::json{
+          {"name", "GameManager"},
+          {"currentaddnumber", g.currentaddnumber},
+          {"texture", g.texture ? nlohmann::json{g.texture->width, g.texture->height} : nlohmann::json()},
+          {"link", text(g.link)},
+          {"boolyesno", text(g.boolyesno)},
+          {"holeCol", g.holeCol},
+          {"nailCount", g.nailCount},
+          {"cranesCheck", g.cranesCheck},
+          {"pipeCount", g.pipeCount},
+          {"partCount", g.partCount},
+          {"colCount", g.colCount},
+          {"wrenchCheck", g.wrenchCheck}};
+    }};
 }  // namespace
 
 }  // namespace derrick

@@ -5,12 +5,12 @@
 #include "frame/button_state.h"
 #include "frame/grow_in.h"
 #include "frame/picture_copy.h"
-#include "platform/render/overlay.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/reach.h"
+#include "platform/render/overlay.h"
 #include "platform/render/particles.h"
-#include "platform/ui/sprite.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/sprite.h"
 
 namespace derrick {
 

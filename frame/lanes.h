@@ -25,8 +25,8 @@
 // "levelfail" is heard: the level's own crash sound starts as its step says, at no volume.
 
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "frame/controller.h"
 #include "platform/core/registry.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/core/world.h"
-#include "platform/ui/material.h"
 #include "platform/render/particles.h"
+#include "platform/ui/material.h"
 #include "platform/ui/sprite.h"
 
 namespace derrick {

@@ -54,8 +54,8 @@ std::optional<int> commandLineAnswer(int argc, const char* const* argv, Options&
 int exitStatus(const std::exception_ptr& error);
 
 // The desktop's main: plays headless or in a window until the end. Returns the exit status:
-// 0 all well; 1 a script could not act, a waitfor timed out or the trace could not be written (or, in strict mode, a
-// scene-data fault); 2 a usage error or a scene file that does not load.
+// 0 all well; 1 a script could not act, a waitfor timed out or the trace could not be written (or, in strict
+// mode, a scene-data fault); 2 a usage error or a scene file that does not load.
 int runApp(int argc, const char* const* argv);
 
 }  // namespace derrick

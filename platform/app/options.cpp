@@ -79,25 +79,35 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     else if (a == "--trace-calls") o.traceCalls = true;
     else if (a == "--strict") o.strict = true;
     else if (a == "--no-hint") o.noHint = true;
-    else if (a == "--script") { if (!value(v)) return out; o.script = std::string(v); }
-    else if (a == "--trace") { if (!value(v)) return out; o.trace = std::string(v); }
-    else if (a == "--prefs") { if (!value(v)) return out; o.prefs = std::string(v); }
-    else if (a == "--screenshots") { if (!value(v)) return out; o.screenshots = std::string(v); }
-    else if (a == "--promo-server") {
+    else if (a == "--script") {
+      if (!value(v)) return out;
+      o.script = std::string(v);
+    } else if (a == "--trace") {
+      if (!value(v)) return out;
+      o.trace = std::string(v);
+    } else if (a == "--prefs") {
+      if (!value(v)) return out;
+      o.prefs = std::string(v);
+    } else if (a == "--screenshots") {
+      if (!value(v)) return out;
+      o.screenshots = std::string(v);
+    } else if (a == "--promo-server") {
       if (!value(v)) return out;
       if (std::string why = whyServerRefused(v); !why.empty()) {
         out.error = "--promo-server: " + why + " (give a scheme and a host, such as https://promo.example)";
         return out;
       }
       o.promoServer = std::string(v);
-    }
-    else if (a == "--data") { if (!value(v)) return out; o.dataDir = std::string(v); }
-    else if (a == "--seed") {
+    } else if (a == "--data") {
+      if (!value(v)) return out;
+      o.dataDir = std::string(v);
+    } else if (a == "--seed") {
       if (!value(v)) return out;
       if (!number(v, o.seed)) return bad("a whole number");
     } else if (a == "--dt") {
       if (!value(v)) return out;
-      if (!number(v, o.dt) || !(o.dt > 0.0f) || o.dt > 1.0f) return bad("a frame time in seconds (0 < dt <= 1)");
+      if (!number(v, o.dt) || !(o.dt > 0.0f) || o.dt > 1.0f)
+        return bad("a frame time in seconds (0 < dt <= 1)");
     } else if (a == "--scene") {
       if (!value(v)) return out;
       if (!number(v, o.startScene) || o.startScene < 0) return bad("a scene index");
@@ -115,8 +125,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     } else if (a == "--size") {
       if (!value(v)) return out;
       auto x = v.find('x');
-      if (x == std::string_view::npos || !number(v.substr(0, x), o.width) || !number(v.substr(x + 1), o.height) ||
-          o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+      if (x == std::string_view::npos || !number(v.substr(0, x), o.width) ||
+          !number(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+          o.height > 8192)
         return bad("a size WxH in pixels");
     } else if (a == "--scene-file") {
       if (!value(v)) return out;

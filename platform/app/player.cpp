@@ -196,10 +196,14 @@ Player::Task Player::play() {
         logSeen_ = callSeen_ = false;
         auto met = [&] {
           switch (c.kind) {
-            case K::waitforScene: return world_.sceneIndex() == static_cast<int>(c.number);
-            case K::waitforLoad: return loadSeen_;
-            case K::waitforLog: return logSeen_;
-            case K::waitforCall: return callSeen_;
+            case K::waitforScene:
+              return world_.sceneIndex() == static_cast<int>(c.number);
+            case K::waitforLoad:
+              return loadSeen_;
+            case K::waitforLog:
+              return logSeen_;
+            case K::waitforCall:
+              return callSeen_;
             case K::waitforTappable: {
               const SceneObject* o = object(c.name);
               return o && finger_.tappable(*o);
@@ -348,7 +352,8 @@ Player::Task Player::play() {
         }
         // Inactive objects can be inspected too: that they are off is worth seeing.
         SceneObject* o = world_.tryFind(c.name);
-        if (!o) world_.forEachObject([&](SceneObject& x) {
+        if (!o)
+          world_.forEachObject([&](SceneObject& x) {
             if (!o && x.name() == c.name) o = &x;
           });
         if (!o) {

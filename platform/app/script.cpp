@@ -110,7 +110,8 @@ struct LineParser {
       c.number = seconds(rest(1));
       noMore(rest(2));
     } else if (cmd == "waitfor") {
-      const std::string& what = word(rest(1), "what to wait for (scene, load, log, tappable, draggable, call)");
+      const std::string& what =
+          word(rest(1), "what to wait for (scene, load, log, tappable, draggable, call)");
       if (what == "scene" || what == "load") {
         c.kind = what == "scene" ? K::waitforScene : K::waitforLoad;
         c.number = static_cast<float>(whole(rest(2), "a scene index", kMaxSceneIndex));
@@ -120,7 +121,9 @@ struct LineParser {
         else if (what == "draggable") c.kind = K::waitforDraggable;
         else if (what == "call") c.kind = K::waitforCall;
         else fail("cannot wait for '" + what + "' (scene, load, log, tappable, draggable, call)");
-        c.name = word(rest(2), what == "log" ? "the log text" : what == "call" ? "a method name" : "an object name");
+        c.name = word(rest(2), what == "log"    ? "the log text"
+                               : what == "call" ? "a method name"
+                                                : "an object name");
       }
       c.seconds = timeout(rest(3));
     } else if (cmd == "tap" && w.size() == at + 4 && w[at + 1] == "at") {
@@ -133,7 +136,10 @@ struct LineParser {
       if (w.size() > rest(2)) c.seed = static_cast<std::uint32_t>(whole(rest(2), "a seed", 4294967295LL));
       noMore(rest(3));
     } else if (cmd == "tap" || cmd == "press" || cmd == "inspect" || cmd == "screenshot") {
-      c.kind = cmd == "tap" ? K::tap : cmd == "press" ? K::press : cmd == "inspect" ? K::inspect : K::screenshot;
+      c.kind = cmd == "tap"       ? K::tap
+               : cmd == "press"   ? K::press
+               : cmd == "inspect" ? K::inspect
+                                  : K::screenshot;
       c.name = word(rest(1), cmd == "screenshot" ? "a file path" : "an object name");
       noMore(rest(2));
     } else if (cmd == "release") {
@@ -200,11 +206,12 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
     if (p.w.empty()) continue;
     ScriptCommand c = p.parse(0);
     if (!out.empty() && out.back().kind == ScriptCommand::Kind::waitforLoad)
-      throw ScriptError(fileName + ":" + std::to_string(out.back().line) +
-                        ": waitfor load ends a script: the run stops before the load, so nothing can follow it");
+      throw ScriptError(
+          fileName + ":" + std::to_string(out.back().line) +
+          ": waitfor load ends a script: the run stops before the load, so nothing can follow it");
     // The line as written, comment and outer blanks removed, for the trace.
-    std::string shown = raw.substr(0, raw.find('#') == std::string::npos || raw.find('"') < raw.find('#')
-                                          ? raw.size() : raw.find('#'));
+    std::string shown = raw.substr(
+        0, raw.find('#') == std::string::npos || raw.find('"') < raw.find('#') ? raw.size() : raw.find('#'));
     auto first = shown.find_first_not_of(" \t\r");
     auto last = shown.find_last_not_of(" \t\r");
     c.text = first == std::string::npos ? "" : shown.substr(first, last - first + 1);

@@ -46,15 +46,15 @@ struct ScriptCommand {
   };
   Kind kind = Kind::wait;
   int line = 0;
-  std::string text;     // the line as written, without its comment
-  std::string name;     // object, method, log text or path
-  std::string target;   // drag target, or callback method
-  std::string part;     // drag "with PART"
-  float number = 0;     // scene index, seconds, DX, X, a monkey's events
-  float number2 = 0;    // DY, Y
+  std::string text;                   // the line as written, without its comment
+  std::string name;                   // object, method, log text or path
+  std::string target;                 // drag target, or callback method
+  std::string part;                   // drag "with PART"
+  float number = 0;                   // scene index, seconds, DX, X, a monkey's events
+  float number2 = 0;                  // DY, Y
   std::optional<std::uint32_t> seed;  // a monkey's own
-  std::optional<float> seconds;  // a duration or a timeout where one was given
-  bool tried = false;   // "try": a command that cannot act is noted and the script goes on
+  std::optional<float> seconds;       // a duration or a timeout where one was given
+  bool tried = false;                 // "try": a command that cannot act is noted and the script goes on
 };
 
 // Splits a line into words; double quotes group words, '#' outside quotes starts a comment.

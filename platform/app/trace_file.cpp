@@ -25,7 +25,8 @@ TraceFile::~TraceFile() {
 
 void TraceFile::write(std::uint64_t frame, double time, std::string_view ev, const nlohmann::json& fields) {
   char head[96];
-  std::snprintf(head, sizeof head, "{\"frame\":%llu,\"t\":%.4f,\"ev\":", static_cast<unsigned long long>(frame), time);
+  std::snprintf(head, sizeof head,
+                "{\"frame\":%llu,\"t\":%.4f,\"ev\":", static_cast<unsigned long long>(frame), time);
   line_ = head;
   line_ += nlohmann::json(validUtf8(ev)).dump();
   if (fields.is_object() && !fields.empty()) {

@@ -30,21 +30,21 @@ inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 struct Quat {
   float w = 1, x = 0, y = 0, z = 0;
 
+  // clang-format off
   friend Quat operator*(Quat a, Quat b) {
     return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
             a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
             a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
   }
+  // clang-format on
   [[nodiscard]] Quat inverse() const { return {w, -x, -y, -z}; }
 
   static Quat axis(float deg, float ax, float ay, float az) {
     float h = deg * kDegToRad * 0.5f, s = std::sin(h);
     return {std::cos(h), ax * s, ay * s, az * s};
   }
-  static Quat fromEuler(Vec3 e) {
-    return axis(e.y, 0, 1, 0) * axis(e.x, 1, 0, 0) * axis(e.z, 0, 0, 1);
-  }
+  static Quat fromEuler(Vec3 e) { return axis(e.y, 0, 1, 0) * axis(e.x, 1, 0, 0) * axis(e.z, 0, 0, 1); }
   // Each angle in [0, 360).
   [[nodiscard]] Vec3 euler() const;
   [[nodiscard]] Vec3 rotate(Vec3 v) const;

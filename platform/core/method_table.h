@@ -49,8 +49,7 @@ class MethodTable {
   MethodTable() = default;
   MethodTable(std::initializer_list<Method> methods) : methods_(methods) {}
   // A derived class's table that also answers its base class's names.
-  MethodTable(const MethodTable& base, std::initializer_list<Method> methods)
-      : methods_(base.methods_) {
+  MethodTable(const MethodTable& base, std::initializer_list<Method> methods) : methods_(base.methods_) {
     methods_.insert(methods_.end(), methods);
   }
 

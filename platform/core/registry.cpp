@@ -17,7 +17,8 @@ std::vector<ComponentType>& types() {
 void ComponentRegistry::add(ComponentType type) {
   for (const auto& t : types()) {
     if (t.name == type.name) {
-      std::fprintf(stderr, "REGISTRY: component type '%s' registered twice; give each class one DERRICK_COMPONENT\n",
+      std::fprintf(stderr,
+                   "REGISTRY: component type '%s' registered twice; give each class one DERRICK_COMPONENT\n",
                    type.name.c_str());
       std::abort();
     }
@@ -40,7 +41,8 @@ const ComponentType* ComponentRegistry::byType(std::type_index type) {
 std::unique_ptr<Component> ComponentRegistry::clone(const Component& c) {
   const ComponentType* t = byType(typeid(c));
   if (!t) {
-    std::fprintf(stderr, "REGISTRY: %s cannot be copied: register it with DERRICK_COMPONENT\n", typeid(c).name());
+    std::fprintf(stderr, "REGISTRY: %s cannot be copied: register it with DERRICK_COMPONENT\n",
+                 typeid(c).name());
     std::abort();
   }
   return t->clone(c);

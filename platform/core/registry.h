@@ -110,7 +110,9 @@ class Fields {
     else if constexpr (std::is_same_v<V, Vec3>) return FieldKind::Vec3;
     else if constexpr (std::is_same_v<V, Color>) return FieldKind::Color;
     else if constexpr (std::is_same_v<V, ObjectRef>) return FieldKind::Object;
-    else static_assert(sizeof(V) == 0, "Fields: use float, int, bool, std::string, Vec2, Vec3, Color or ObjectRef, or custom()");
+    else
+      static_assert(sizeof(V) == 0,
+                    "Fields: use float, int, bool, std::string, Vec2, Vec3, Color or ObjectRef, or custom()");
   }
 };
 
@@ -152,7 +154,7 @@ struct ComponentRegistration {
     t.type = typeid(T);
     t.create = [] { return std::unique_ptr<Component>(new T()); };
     t.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
-    if constexpr (requires(Fields<T>& f) { T::describe(f); }) {
+    if constexpr (requires(Fields<T> f) { T::describe(f); }) {
       Fields<T> f;
       T::describe(f);
       t.fields = std::move(f.list);
@@ -165,7 +167,6 @@ struct ComponentRegistration {
   }
 };
 
-#define DERRICK_COMPONENT(T) \
-  static const ::derrick::ComponentRegistration<T> derrick_registration_##T{#T};
+#define DERRICK_COMPONENT(T) static const ::derrick::ComponentRegistration<T> derrick_registration_##T{#T};
 
 }  // namespace derrick

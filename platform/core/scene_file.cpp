@@ -61,7 +61,8 @@ struct Parser {
   Color color(const json& j, const std::string& path) const {
     if (j.is_string()) {
       std::string s = j.get<std::string>();
-      if ((s.size() != 7 && s.size() != 9) || s[0] != '#') fail(path, "expected a colour '#RRGGBB' or '#RRGGBBAA'");
+      if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        fail(path, "expected a colour '#RRGGBB' or '#RRGGBBAA'");
       auto channel = [&](std::size_t at) {
         std::size_t used = 0;
         int v = 0;
@@ -75,7 +76,8 @@ struct Parser {
       };
       return {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
     }
-    if (!j.is_array() || j.size() < 3 || j.size() > 4) fail(path, "expected a colour: [r, g, b, a] from 0 to 1, or '#RRGGBB'");
+    if (!j.is_array() || j.size() < 3 || j.size() > 4)
+      fail(path, "expected a colour: [r, g, b, a] from 0 to 1, or '#RRGGBB'");
     return {number(j[0], path + "/0"), number(j[1], path + "/1"), number(j[2], path + "/2"),
             j.size() == 4 ? number(j[3], path + "/3") : 1.0f};
   }
@@ -134,7 +136,8 @@ struct Parser {
   ComponentDef component(const json& j, const std::string& path, const std::string& owner) const {
     if (!j.is_object()) fail(path, "expected a component: { \"type\": ..., fields }");
     auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) fail(path, "a component needs \"type\", the name of its class");
+    if (type == j.end() || !type->is_string())
+      fail(path, "a component needs \"type\", the name of its class");
     ComponentDef def;
     def.type = ComponentRegistry::byName(type->get<std::string>());
     if (!def.type)
@@ -197,7 +200,8 @@ struct Parser {
         for (std::size_t i = 0; i < it->size(); ++i)
           def.children.push_back(object((*it)[i], at + "/" + std::to_string(i), depth + 1));
       } else {
-        fail(at, "unknown key '" + key + "' (an object has name, tag, active, position, rotation, scale, components, children)");
+        fail(at, "unknown key '" + key +
+                     "' (an object has name, tag, active, position, rotation, scale, components, children)");
       }
     }
     return def;

@@ -217,9 +217,7 @@ SceneObject& Component::field(const ObjectRef& ref) const {
   return w.standIn();
 }
 
-bool Component::live() const {
-  return enabled_ && !removed_ && object_ && object_->activeInHierarchy();
-}
+bool Component::live() const { return enabled_ && !removed_ && object_ && object_->activeInHierarchy(); }
 
 void Component::setEnabled(bool on) {
   if (on == enabled_ || removed_) return;

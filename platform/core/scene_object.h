@@ -83,9 +83,7 @@ class SceneObject {
   void remove() {
     if (T* c = tryGet<T>()) remove(*c);
   }
-  [[nodiscard]] std::span<const std::unique_ptr<Component>> components() const {
-    return components_;
-  }
+  [[nodiscard]] std::span<const std::unique_ptr<Component>> components() const { return components_; }
 
   // Destroyed objects receive nothing more from this moment and are removed at frame end.
   void destroy();
@@ -95,7 +93,8 @@ class SceneObject {
 
  private:
   friend class World;
-  SceneObject(World& world, ObjectRef ref, std::string name) : world_(&world), ref_(ref), name_(std::move(name)) {}
+  SceneObject(World& world, ObjectRef ref, std::string name)
+      : world_(&world), ref_(ref), name_(std::move(name)) {}
   [[nodiscard]] bool zOnlyChain() const;
   Component& standInComponent(const std::type_info& type, std::unique_ptr<Component> (*make)());
 

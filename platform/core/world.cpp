@@ -227,7 +227,8 @@ void World::collect() {
       SceneObject& o = *c->object_;
       if (o.destroyed_) continue;  // goes with its object
       auto& list = o.components_;
-      list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+      list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                 list.end());
     }
     removedComponents_.clear();
   }

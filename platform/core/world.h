@@ -37,11 +37,11 @@ class System {
 };
 
 struct Clock {
-  float rate = 1.0f;         // 1 normal, 0 frozen
-  float deltaTime = 0.0f;    // game seconds of this frame (real frame time × rate)
-  double time = 0.0;         // game seconds since start
-  double realTime = 0.0;     // real seconds since start
-  std::uint64_t frame = 0;   // frames since start
+  float rate = 1.0f;        // 1 normal, 0 frozen
+  float deltaTime = 0.0f;   // game seconds of this frame (real frame time × rate)
+  double time = 0.0;        // game seconds since start
+  double realTime = 0.0;    // real seconds since start
+  std::uint64_t frame = 0;  // frames since start
 };
 
 class TraceSink {

@@ -65,6 +65,7 @@ std::string Animator::readFrames(const nlohmann::json& j, const LoadContext&) {
   return "";
 }
 
+// clang-format off
 float Animator::pace() const {
   if (speed != 0) return speed;
   switch (clip) {
@@ -76,7 +77,9 @@ float Animator::pace() const {
   }
   return 1;
 }
+// clang-format on
 
+// clang-format off
 float Animator::size() const {
   if (amount != 0) return amount;
   switch (clip) {
@@ -88,6 +91,7 @@ float Animator::size() const {
   }
   return 0;
 }
+// clang-format on
 
 void Animator::resolveFrames() {
   framesResolved_ = true;
@@ -99,9 +103,13 @@ void Animator::resolveFrames() {
   }
   for (const Frame& f : frames) {
     if (f.index >= 0) {
-      if (static_cast<std::size_t>(f.index) < sprite->collection.size()) frameNames_.push_back(sprite->collection[f.index]);
-      else world().dataFault(who + "frame " + std::to_string(f.index) + " is past the end of the sprite's collection");
-    } else if (std::find(sprite->collection.begin(), sprite->collection.end(), f.name) != sprite->collection.end()) {
+      if (static_cast<std::size_t>(f.index) < sprite->collection.size())
+        frameNames_.push_back(sprite->collection[f.index]);
+      else
+        world().dataFault(who + "frame " + std::to_string(f.index) +
+                          " is past the end of the sprite's collection");
+    } else if (std::find(sprite->collection.begin(), sprite->collection.end(), f.name) !=
+               sprite->collection.end()) {
       frameNames_.push_back(f.name);
     } else {
       world().dataFault(who + "frame '" + f.name + "' is not a picture of the sprite's collection");
@@ -139,11 +147,14 @@ void Animator::apply() {
   const double cycles = time_ * pace();
   const float phase = static_cast<float>(kTwoPi * (cycles - std::floor(cycles)));
   switch (clip) {
-    case AnimatorClip::Spin: return;
+    case AnimatorClip::Spin:
+      return;
     case AnimatorClip::Flip: {
       if (frameNames_.empty()) return;
       int at = 0;
-      if (frameTime > 0) at = static_cast<int>(std::fmod(std::floor(time_ / frameTime), static_cast<double>(frameNames_.size())));
+      if (frameTime > 0)
+        at = static_cast<int>(
+            std::fmod(std::floor(time_ / frameTime), static_cast<double>(frameNames_.size())));
       if (at != shownFrame_) {
         shownFrame_ = at;
         if (Sprite* sprite = o.tryGet<Sprite>()) sprite->setSprite(frameNames_[static_cast<std::size_t>(at)]);
@@ -180,7 +191,8 @@ void Animator::onDisable() {
   SceneObject& o = object();
   // Back home, unless something else has placed the object since the clip last wrote it.
   if (clip == AnimatorClip::Pulse && o.localScale() == written_) o.setLocalScale(home_);
-  if ((clip == AnimatorClip::Shake || clip == AnimatorClip::Bob) && o.localPosition() == written_) o.setLocalPosition(home_);
+  if ((clip == AnimatorClip::Shake || clip == AnimatorClip::Bob) && o.localPosition() == written_)
+    o.setLocalPosition(home_);
 }
 
 DERRICK_COMPONENT(Animator)

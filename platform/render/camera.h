@@ -40,8 +40,8 @@ class Camera final : public Component {
   // Where the view lies on the screen.
   [[nodiscard]] PixelRect viewport() const;
 
-  float size = 3.2f;    // orthographic size: half the view's height in scene units
-  float aspect = 1.5f;  // view width over height
+  float size = 3.2f;                           // orthographic size: half the view's height in scene units
+  float aspect = 1.5f;                         // view width over height
   Color background{0.85f, 0.93f, 1.0f, 1.0f};  // the view behind every sprite: a pale sky
 
  private:

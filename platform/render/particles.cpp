@@ -13,8 +13,8 @@
 #include "platform/core/json_text.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
-#include "platform/input/input.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/ui/pictures.h"
 
 namespace derrick {
@@ -98,7 +98,10 @@ std::string readColor(const json& j, Color& out) {
       int v = 0;
       for (std::size_t k = i; k < i + 2; ++k) {
         const char h = s[k];
-        const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+        const int d = h >= '0' && h <= '9'   ? h - '0'
+                      : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                      : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                             : -1;
         if (d < 0) return bad;
         v = v * 16 + d;
       }
@@ -237,11 +240,13 @@ std::string keyList() {
 template <std::size_t K>
 std::string ParticleEmitter::readKey(const json& j, const LoadContext& context) {
   std::string what = setKey(K, j, true);
-  if (what.empty() && std::string_view(kKeys[K].name) == "image") what = findImages(context.sceneDir, context.dataDir);
+  if (what.empty() && std::string_view(kKeys[K].name) == "image")
+    what = findImages(context.sceneDir, context.dataDir);
   return what;
 }
 
-std::string ParticleEmitter::findImages(const std::filesystem::path& sceneDir, const std::filesystem::path& dataDir) {
+std::string ParticleEmitter::findImages(const std::filesystem::path& sceneDir,
+                                        const std::filesystem::path& dataDir) {
   auto find = [&](std::string& name) {
     PictureFile found = findPicture(name, sceneDir, dataDir);
     if (found.error.empty()) name = std::move(found.path);
@@ -261,7 +266,8 @@ std::string ParticleEmitter::setKey(std::size_t key, const json& j, bool fromSce
 }
 
 std::string ParticleEmitter::readPreset(const json& j, const LoadContext& context) {
-  if (!j.is_string() || j.get<std::string>().empty()) return "expected the name of a file in assets/particles/";
+  if (!j.is_string() || j.get<std::string>().empty())
+    return "expected the name of a file in assets/particles/";
   return applyPreset(j.get<std::string>(), context);
 }
 
@@ -295,14 +301,16 @@ std::string ParticleEmitter::applyPresetText(const std::string& text, const std:
     if (it.key() == "comment") continue;
     std::size_t key = 0;
     while (key < kKeys.size() && it.key() != kKeys[key].name) ++key;
-    if (key == kKeys.size()) return file + ": /" + it.key() + ": no such key (a preset has " + keyList() + ")";
+    if (key == kKeys.size())
+      return file + ": /" + it.key() + ": no such key (a preset has " + keyList() + ")";
     ParticleEmitter& into = (givenKeys_ & (1u << key)) ? scratch : *this;
     if (std::string what = into.setKey(key, *it, false); !what.empty())
       return file + ": /" + it.key() + (what[0] == '/' ? "" : ": ") + what;
   }
   // A preset's pictures are the game's shared ones, under the data folder.
   if (!(givenKeys_ & 1u) && root.contains("image"))
-    if (std::string what = findImages(context.dataDir, context.dataDir); !what.empty()) return file + ": /image: " + what;
+    if (std::string what = findImages(context.dataDir, context.dataDir); !what.empty())
+      return file + ": /image: " + what;
   preset = name;
   return "";
 }
@@ -336,13 +344,9 @@ std::uint32_t ParticleEmitter::Generator::next() {
   return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
 }
 
-float ParticleEmitter::Generator::unit() {
-  return static_cast<float>(next() >> 8) / 16777216.0f;
-}
+float ParticleEmitter::Generator::unit() { return static_cast<float>(next() >> 8) / 16777216.0f; }
 
-float ParticleEmitter::draw(FloatRange r) {
-  return r.min + (r.max - r.min) * random_.unit();
-}
+float ParticleEmitter::draw(FloatRange r) { return r.min + (r.max - r.min) * random_.unit(); }
 
 std::size_t ParticleEmitter::capacity() const {
   const ParticleSettings& s = settings;
@@ -433,8 +437,9 @@ void ParticleEmitter::emit(float age) {
     p = &particles_.emplace_back();
   } else if (!particles_.empty()) {
     // Full: the particle nearest its end makes room, so the newest burst always shows.
-    p = &*std::max_element(particles_.begin(), particles_.end(),
-                           [](const Particle& a, const Particle& b) { return a.age * b.life < b.age * a.life; });
+    p = &*std::max_element(particles_.begin(), particles_.end(), [](const Particle& a, const Particle& b) {
+      return a.age * b.life < b.age * a.life;
+    });
     *p = Particle{};
   } else {
     return;
@@ -451,7 +456,8 @@ void ParticleEmitter::emit(float age) {
   p->spin = draw(s.spin);
   p->color = s.colors.empty() ? Color{} : s.colors[random_.next() % s.colors.size()];
   p->startAlpha = p->color.a;
-  p->imageIndex = moreImages.empty() ? 0 : static_cast<std::uint8_t>(random_.next() % (moreImages.size() + 1));
+  p->imageIndex =
+      moreImages.empty() ? 0 : static_cast<std::uint8_t>(random_.next() % (moreImages.size() + 1));
   p->age = 0;
   simulate(*p, age);
 }

@@ -68,7 +68,7 @@ inline constexpr std::size_t kMaxParticles = 10000;
 inline constexpr int kMaxCyclesPerFrame = 100;
 
 struct Particle {
-  Vec3 position{};   // scene units, world space
+  Vec3 position{};  // scene units, world space
   Vec3 velocity{};
   float size = 0.1f;
   float rotation = 0;  // degrees
@@ -115,11 +115,11 @@ class ParticleEmitter : public Component {
  public:
   static void describe(Fields<ParticleEmitter>& f);
 
-  std::string image;     // the particle's sprite (SVG), like Sprite::image
+  std::string image;  // the particle's sprite (SVG), like Sprite::image
   int sortingOrder = 0;
   std::vector<std::string> moreImages;  // further pictures each particle may pick instead
   ParticleSettings settings;
-  std::string preset;    // the preset's name, when one was read
+  std::string preset;  // the preset's name, when one was read
 
   void start() override;
   void update() override;
@@ -177,7 +177,7 @@ class ParticleEmitter : public Component {
   bool playing_ = false;
   bool emitting_ = false;
   float cycleTime_ = 0;
-  float owed_ = 0;  // the stream's fraction of a particle carried to the next frame
+  float owed_ = 0;        // the stream's fraction of a particle carried to the next frame
   std::size_t room_ = 0;  // capacity() when play() last ran
   // Where the object stood for this frame's emissions, or the point this play comes out at.
   Vec3 origin_{};

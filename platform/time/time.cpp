@@ -74,7 +74,8 @@ bool Timers::isOver(double due, std::uint64_t madeFrame) const {
 }
 
 void Timers::advance() {
-  assert(!advancing_ && "Timers::advance: call it once per frame from the app, not from a timed call or routine");
+  assert(!advancing_ &&
+         "Timers::advance: call it once per frame from the app, not from a timed call or routine");
   if (world_.clock().rate == 0.0f) return;
   advancing_ = true;
   // A fault thrown by game code (strict mode) leaves through here; the timers stay usable.
@@ -116,8 +117,9 @@ void Timers::fireDueCalls() {
     if (isOver(c.due, c.madeFrame)) firing_.push_back(c);
   if (firing_.empty()) return;
   std::erase_if(calls_, [this](const TimedCall& c) { return isOver(c.due, c.madeFrame); });
-  std::sort(firing_.begin(), firing_.end(),
-            [](const TimedCall& a, const TimedCall& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  std::sort(firing_.begin(), firing_.end(), [](const TimedCall& a, const TimedCall& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
   // By index and by copy: a call may drop later ones (their target goes null) or make new ones
   // (they go to calls_ and wait for a later frame).
   for (std::size_t i = 0; i < firing_.size(); ++i) {
@@ -175,8 +177,8 @@ void Timers::run(std::size_t index) {
 std::size_t Timers::pendingCalls() const { return calls_.size(); }
 
 std::size_t Timers::liveRoutines() const {
-  return static_cast<std::size_t>(
-      std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return bool(e.handle); }));
+  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                                [](const RoutineEntry& e) { return bool(e.handle); }));
 }
 
 // ---- endings --------------------------------------------------------------------------------
@@ -195,10 +197,8 @@ void Timers::dropRoutinesWhere(Drop drop) {
   for (RoutineEntry& e : routines_) {
     if (!e.handle || !drop(e.owner)) continue;
     // A running routine's frame is on the stack: its runner frees it once it suspends.
-    if (e.handle.promise().running)
-      e.handle.promise().stopped = true;
-    else
-      e.handle.destroy();
+    if (e.handle.promise().running) e.handle.promise().stopped = true;
+    else e.handle.destroy();
     e = {};
   }
 }

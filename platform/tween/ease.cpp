@@ -12,7 +12,7 @@ namespace derrick {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kBack = 1.70158;           // about 10% overshoot
+constexpr double kBack = 1.70158;  // about 10% overshoot
 constexpr double kBackInOut = kBack * 1.525;
 
 double outBounce(double t) {
@@ -30,6 +30,7 @@ double outBounce(double t) {
   return n * t * t + 0.984375;
 }
 
+// clang-format off
 double curve(Ease e, double t) {
   using std::cos, std::exp, std::pow, std::sin, std::sqrt;
   switch (e) {
@@ -86,18 +87,21 @@ double curve(Ease e, double t) {
   }
   return t;  // a number outside the list: no curve
 }
+// clang-format on
 
 constexpr std::array<std::string_view, kEaseCount> kNames{
-    "easeInQuad",   "easeOutQuad",    "easeInOutQuad",    "easeInCubic",   "easeOutCubic",  "easeInOutCubic",
-    "easeInQuart",  "easeOutQuart",   "easeInOutQuart",   "easeInQuint",   "easeOutQuint",  "easeInOutQuint",
-    "easeInSine",   "easeOutSine",    "easeInOutSine",    "easeInExpo",    "easeOutExpo",   "easeInOutExpo",
-    "easeInCirc",   "easeOutCirc",    "easeInOutCirc",    "linear",        "spring",        "easeInBounce",
-    "easeOutBounce", "easeInOutBounce", "easeInBack",     "easeOutBack",   "easeInOutBack", "easeInElastic",
+    "easeInQuad",     "easeOutQuad",      "easeInOutQuad",  "easeInCubic", "easeOutCubic",  "easeInOutCubic",
+    "easeInQuart",    "easeOutQuart",     "easeInOutQuart", "easeInQuint", "easeOutQuint",  "easeInOutQuint",
+    "easeInSine",     "easeOutSine",      "easeInOutSine",  "easeInExpo",  "easeOutExpo",   "easeInOutExpo",
+    "easeInCirc",     "easeOutCirc",      "easeInOutCirc",  "linear",      "spring",        "easeInBounce",
+    "easeOutBounce",  "easeInOutBounce",  "easeInBack",     "easeOutBack", "easeInOutBack", "easeInElastic",
     "easeOutElastic", "easeInOutElastic", "punch"};
 
 }  // namespace
 
-float easeAt(Ease e, float t) { return static_cast<float>(curve(e, std::clamp(static_cast<double>(t), 0.0, 1.0))); }
+float easeAt(Ease e, float t) {
+  return static_cast<float>(curve(e, std::clamp(static_cast<double>(t), 0.0, 1.0)));
+}
 
 std::optional<Ease> easeFromNumber(int number) {
   if (number < 0 || number >= kEaseCount) return std::nullopt;

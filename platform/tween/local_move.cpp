@@ -35,7 +35,8 @@ void LocalMoves::add(SceneObject& object, LocalMove move) {
 }
 
 void LocalMoves::advance() {
-  assert(!advancing_ && "LocalMoves::advance: called from inside a done action; the app calls it once a frame");
+  assert(!advancing_ &&
+         "LocalMoves::advance: called from inside a done action; the app calls it once a frame");
   advancing_ = true;
   float dt = world_.clock().deltaTime;
   for (std::size_t i = 0, n = entries_.size(); i < n; ++i) {

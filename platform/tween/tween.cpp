@@ -1,11 +1,11 @@
 // Tween requests: issuing (with the replace and drop rules), the per-frame advance, stop, pause
 // and resume, and the lifetime hooks that drop the requests of what has ended.
 
+#include "platform/tween/tween.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-
-#include "platform/tween/tween.h"
 
 namespace derrick {
 
@@ -25,6 +25,7 @@ struct Tweens::Entry {
 
 namespace {
 
+// clang-format off
 Vec3 current(const SceneObject& o, TweenKind kind, bool local) {
   switch (kind) {
     case TweenKind::move: return local ? o.localPosition() : o.position();
@@ -33,7 +34,9 @@ Vec3 current(const SceneObject& o, TweenKind kind, bool local) {
   }
   return {};
 }
+// clang-format on
 
+// clang-format off
 void write(SceneObject& o, TweenKind kind, bool local, Vec3 v) {
   switch (kind) {
     case TweenKind::move: local ? o.setLocalPosition(v) : o.setPosition(v); return;
@@ -41,6 +44,7 @@ void write(SceneObject& o, TweenKind kind, bool local, Vec3 v) {
     case TweenKind::rotate: local ? o.setLocalEulerAngles(v) : o.setEulerAngles(v); return;
   }
 }
+// clang-format on
 
 // The way round a rotation goes: at most one full turn away from the start, which is read in
 // [0, 360). So -1080 from 0 ends at -720, and -5 from 5 turns 10 degrees.
@@ -66,12 +70,18 @@ Vec3 lerp(Vec3 a, Vec3 b, float k) { return a + (b - a) * k; }
 // ---- free functions ---------------------------------------------------------------------------
 
 void moveTo(SceneObject& o, const TweenRequest& r) { o.world().system<Tweens>().add(o, TweenKind::move, r); }
-void scaleTo(SceneObject& o, const TweenRequest& r) { o.world().system<Tweens>().add(o, TweenKind::scale, r); }
-void rotateTo(SceneObject& o, const TweenRequest& r) { o.world().system<Tweens>().add(o, TweenKind::rotate, r); }
+void scaleTo(SceneObject& o, const TweenRequest& r) {
+  o.world().system<Tweens>().add(o, TweenKind::scale, r);
+}
+void rotateTo(SceneObject& o, const TweenRequest& r) {
+  o.world().system<Tweens>().add(o, TweenKind::rotate, r);
+}
 void stopTweens(SceneObject& o) { o.world().system<Tweens>().stop(o); }
 void pauseTweens(SceneObject& o) { o.world().system<Tweens>().pause(o); }
 void resumeTweens(SceneObject& o) { o.world().system<Tweens>().resume(o); }
-bool isTweening(const SceneObject& o, TweenKind kind) { return o.world().system<Tweens>().isTweening(o, kind); }
+bool isTweening(const SceneObject& o, TweenKind kind) {
+  return o.world().system<Tweens>().isTweening(o, kind);
+}
 std::size_t tweenCount(const SceneObject& o) { return o.world().system<Tweens>().count(o); }
 bool isLooping(const SceneObject& o) { return o.world().system<Tweens>().isLooping(o); }
 
@@ -113,7 +123,8 @@ void Tweens::begin(std::size_t index, SceneObject& object) {
   if (r.y) e.to.y = *r.y;
   if (r.z) e.to.z = *r.z;
   if (e.kind == TweenKind::rotate)
-    e.to = {rotationTarget(e.from.x, e.to.x), rotationTarget(e.from.y, e.to.y), rotationTarget(e.from.z, e.to.z)};
+    e.to = {rotationTarget(e.from.x, e.to.x), rotationTarget(e.from.y, e.to.y),
+            rotationTarget(e.from.z, e.to.z)};
   if (r.time) e.duration = *r.time;
   else if (r.speed && *r.speed > 0) e.duration = (e.to - e.from).length() / *r.speed;
   else e.duration = 0;  // a faulty request (asserted in add) ends at once rather than never
@@ -190,9 +201,8 @@ void Tweens::resume(const SceneObject& object) {
 }
 
 bool Tweens::isTweening(const SceneObject& object, TweenKind kind) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return !e.ended && e.object == object.ref() && e.kind == kind;
-  });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return !e.ended && e.object == object.ref() && e.kind == kind; });
 }
 
 std::size_t Tweens::count(const SceneObject& object) const {
@@ -203,7 +213,8 @@ std::size_t Tweens::count(const SceneObject& object) const {
 
 bool Tweens::isLooping(const SceneObject& object) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.started && !e.ended && !e.paused && e.args.looptype != LoopType::none && e.object == object.ref();
+    return e.started && !e.ended && !e.paused && e.args.looptype != LoopType::none &&
+           e.object == object.ref();
   });
 }
 

@@ -36,6 +36,7 @@ namespace derrick {
 
 // ---- curves and loop modes ----------------------------------------------------------------------
 
+// clang-format off
 enum class Ease {
   easeInQuad = 0, easeOutQuad, easeInOutQuad,
   easeInCubic, easeOutCubic, easeInOutCubic,
@@ -50,6 +51,7 @@ enum class Ease {
   easeInElastic = 29, easeOutElastic, easeInOutElastic,
   punch = 32,
 };
+// clang-format on
 inline constexpr int kEaseCount = 33;
 
 // The eased fraction at t in [0, 1]. Every curve gives 0 at 0 and 1 at 1, except punch, which
@@ -74,8 +76,8 @@ struct TweenRequest {
   float delay = 0;                       // seconds before the request starts
   Ease easetype = Ease::easeOutExpo;
   LoopType looptype = LoopType::none;
-  std::string oncomplete{};              // method sent by name at the end (of each cycle); empty: none
-  ObjectRef oncompletetarget{};          // whose components receive it; empty: the tweened object
+  std::string oncomplete{};      // method sent by name at the end (of each cycle); empty: none
+  ObjectRef oncompletetarget{};  // whose components receive it; empty: the tweened object
   std::optional<int> oncompleteparams{};
 };
 

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/button_state.h"
 #include "platform/app/engine.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/overlay.h"
 #include "platform/render/particles.h"
-#include "frame/button_state.h"
 #include "platform/ui/button.h"
 #include "platform/ui/sprite.h"
 #include "tests/frame/clips.h"
@@ -177,7 +177,8 @@ TEST(Crash, IsSeenTheVehicleShakesThePuffComesWhereTheyMetTheObstaclesPictureFad
   d.w.forEachObject([&](SceneObject&) { ++now; });
   EXPECT_EQ(now, objects - 1) << "the crash makes no object; only the obstacle went";
   for (const char* button : {"UpBtn", "DownBtn"})
-    EXPECT_EQ(d.w.tryFind(button)->get<Sprite>().color, lookColor(ButtonLook::dimmed)) << "off, and looking it";
+    EXPECT_EQ(d.w.tryFind(button)->get<Sprite>().color, lookColor(ButtonLook::dimmed))
+        << "off, and looking it";
   d.frames(60);
   EXPECT_EQ(d.w.system<Overlay>().count(), 0u);
   EXPECT_EQ(car.tryGet<CrashShow>(), nullptr);

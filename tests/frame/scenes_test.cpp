@@ -39,7 +39,8 @@ TEST(Scenes, EveryBuiltSceneLoadsAndHoldsTheNamesItsControllerFinds) {
     for (const ObjectDef& o : def->objects) collect(o, names, types);
     for (const ComponentType* t : types)
       for (const std::string& needed : t->needs)
-        EXPECT_TRUE(names.count(needed)) << def->file << ": " << t->name << " finds '" << needed << "', which is not in the scene";
+        EXPECT_TRUE(names.count(needed))
+            << def->file << ": " << t->name << " finds '" << needed << "', which is not in the scene";
     World scene;
     EXPECT_NO_THROW(buildScene(scene, *def));
   }

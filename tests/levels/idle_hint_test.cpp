@@ -37,9 +37,9 @@ struct Level {
 
 // The well's end asks a grown-up to rate the game.
 std::vector<std::string> well() {
-  return taps({"DownBtn", "DownBtn", "DownBtn", "DownBtn", "DownBtn", "LeftBtn", "LeftBtn", "LeftBtn", "LeftBtn",
-               "LeftBtn", "btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "btn7", "btn8", "btn9", "btn10", "on",
-               "valve", "next"});
+  return taps({"DownBtn", "DownBtn", "DownBtn", "DownBtn", "DownBtn", "LeftBtn", "LeftBtn", "LeftBtn",
+               "LeftBtn", "LeftBtn", "btn1",    "btn2",    "btn3",    "btn4",    "btn5",    "btn6",
+               "btn7",    "btn8",    "btn9",    "btn10",   "on",      "valve",   "next"});
 }
 
 std::vector<std::string> holes() {

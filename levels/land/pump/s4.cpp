@@ -26,8 +26,9 @@ void s4::backPos() { kPump.backPos(*this); }
 
 // To the pump, tyres rolling it forwards.
 void s4::driveIn() {
-  kTires.drive(*this, "tanker",
-               {.x = -5.37f, .y = 2.12f, .time = 3, .oncomplete = "showValve", .spin = {.z = -1080, .time = 1.8f}});
+  kTires.drive(
+      *this, "tanker",
+      {.x = -5.37f, .y = 2.12f, .time = 3, .oncomplete = "showValve", .spin = {.z = -1080, .time = 1.8f}});
 }
 
 void s4::showValve() {
@@ -60,8 +61,9 @@ void s4::stopFilling() {
   stopPouring(world());
   playEffect("hit3");
   playRandom("voice");
-  kTires.drive(*this, "tanker",
-               {.x = -13, .y = 2.12f, .time = 3, .oncomplete = "tankerRenter", .spin = {.z = 1080, .time = 1.8f}});
+  kTires.drive(
+      *this, "tanker",
+      {.x = -13, .y = 2.12f, .time = 3, .oncomplete = "tankerRenter", .spin = {.z = 1080, .time = 1.8f}});
 }
 
 void s4::tankerRenter() { driveIn(); }

@@ -27,8 +27,12 @@ struct RoundTripController : Component {
   ObjectRef box;
   void onGo() {
     world().log("go pressed");
-    moveTo(world().find("go"), {.x = -3.0f, .y = 2.5f, .time = 0.5f, .easetype = Ease::easeOutBack,
-                                 .oncomplete = "arrived", .oncompletetarget = object().ref()});
+    moveTo(world().find("go"), {.x = -3.0f,
+                                .y = 2.5f,
+                                .time = 0.5f,
+                                .easetype = Ease::easeOutBack,
+                                .oncomplete = "arrived",
+                                .oncompletetarget = object().ref()});
     startRoutine(*this, later());
     invoke(*this, "late", 1.0f);
   }
@@ -40,10 +44,9 @@ struct RoundTripController : Component {
     world().log("routine done");
   }
   const MethodTable& methods() const override {
-    static const MethodTable t{method<&RoundTripController::onGo>("onGo"),
-                               method<&RoundTripController::arrived>("arrived"),
-                               method<&RoundTripController::late>("late"),
-                               method<&RoundTripController::leave>("leave")};
+    static const MethodTable t{
+        method<&RoundTripController::onGo>("onGo"), method<&RoundTripController::arrived>("arrived"),
+        method<&RoundTripController::late>("late"), method<&RoundTripController::leave>("leave")};
     return t;
   }
 };
@@ -51,7 +54,9 @@ DERRICK_COMPONENT(RoundTripController)
 
 struct FollowFinger : Draggable {
   Vec3 offset{};
-  Vec3 finger(const Touch& t) const { return Camera::main(world())->screenToWorld({t.screen.x, t.screen.y, 0}); }
+  Vec3 finger(const Touch& t) const {
+    return Camera::main(world())->screenToWorld({t.screen.x, t.screen.y, 0});
+  }
   void touchDown(const Touch& t) override { offset = object().position() - finger(t); }
   void touchDrag(const Touch& t) override {
     Vec3 p = finger(t) + offset;
@@ -70,7 +75,9 @@ DERRICK_COMPONENT(SpotResponder)
 std::string fixture() { return std::string(DERRICK_TEST_DIR) + "/platform/app/fixtures/round_trip.json"; }
 
 std::string temp(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("derrick_app_test_" + std::to_string(::getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() /
+          ("derrick_app_test_" + std::to_string(::getpid()) + "_" + name))
+      .string();
 }
 
 std::string readFile(const std::string& path) {
@@ -83,8 +90,9 @@ std::string readFile(const std::string& path) {
 int run(const std::string& script, const std::string& trace, std::vector<std::string> extra = {}) {
   std::string scriptPath = temp("script.txt");
   std::ofstream(scriptPath) << script;
-  std::vector<std::string> args{"derrick", "--headless", "--strict", "--scene-file", "0=" + fixture(),
-                                "--script", scriptPath, "--trace", trace, "--prefs", temp("prefs.json")};
+  std::vector<std::string> args{"derrick",         "--headless", "--strict", "--scene-file", "0=" + fixture(),
+                                "--script",        scriptPath,   "--trace",  trace,          "--prefs",
+                                temp("prefs.json")};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
@@ -127,8 +135,9 @@ TEST(App, InspectPreferencesWritesWhatIsStoredKeyByKey) {
   std::ofstream(temp("prefs.json")) << R"({"rated": 1, "rateUsCheck": 3})";
   std::string trace = temp("prefs_trace.jsonl");
   ASSERT_EQ(run("inspect Preferences\n", trace), 0);
-  EXPECT_NE(readFile(trace).find(R"("ev":"inspect","name":"Preferences","values":{"rateUsCheck":3,"rated":1}})"),
-            std::string::npos)
+  EXPECT_NE(
+      readFile(trace).find(R"("ev":"inspect","name":"Preferences","values":{"rateUsCheck":3,"rated":1}})"),
+      std::string::npos)
       << readFile(trace);
   std::filesystem::remove(temp("prefs.json"));
 }
@@ -138,7 +147,8 @@ TEST(App, TheSameScriptAndSeedGiveTheSameTraceByteForByte) {
   ASSERT_EQ(run(kPlay, first, {"--trace-calls", "--seed", "7"}), 0);
   ASSERT_EQ(run(kPlay, second, {"--trace-calls", "--seed", "7"}), 0);
   std::string a = readFile(first);
-  EXPECT_NE(a.find(R"("ev":"call","method":"onGo")"), std::string::npos) << "--trace-calls traces calls by name";
+  EXPECT_NE(a.find(R"("ev":"call","method":"onGo")"), std::string::npos)
+      << "--trace-calls traces calls by name";
   EXPECT_EQ(a, readFile(second));
 }
 
@@ -171,7 +181,8 @@ TEST(App, ExitStatusSaysWhatWentWrong) {
     const char* inTrace;
   };
   const Case cases[] = {
-      {"wait 0.1\nwaitfor log \"never\" timeout 0.5\ntap go\n", 1, R"("cmd":"waitfor log \"never\" timeout 0.5","line":2,"ok":false)"},
+      {"wait 0.1\nwaitfor log \"never\" timeout 0.5\ntap go\n", 1,
+       R"("cmd":"waitfor log \"never\" timeout 0.5","line":2,"ok":false)"},
       {"tap box_missing\n", 1, R"("ok":false,"why":"no active object 'box_missing'")"},
       {"wait 0.1\njump go\n", 2, nullptr},
       {"drag box sideways\n", 2, nullptr},
@@ -183,7 +194,8 @@ TEST(App, ExitStatusSaysWhatWentWrong) {
     if (c.inTrace) {
       std::string t = readFile(trace);
       EXPECT_NE(t.find(c.inTrace), std::string::npos) << t;
-      EXPECT_EQ(t.find("\"line\":3"), std::string::npos) << "the script stops at the first command that fails";
+      EXPECT_EQ(t.find("\"line\":3"), std::string::npos)
+          << "the script stops at the first command that fails";
     }
   }
   std::string trace = temp("bad.jsonl");
@@ -199,7 +211,8 @@ TEST(App, ABrokenPreferencesFileIsAWarningBeforeTheFirstSceneNotAFailedRun) {
   std::string trace = temp("prefs.jsonl");
   ASSERT_EQ(run("wait 0.1\n", trace, {"--prefs", prefs, "--offline", "--host-shell", "fail"}), 0);
   std::string t = readFile(trace);
-  auto warned = t.find("does not parse as JSON; kept as " + std::filesystem::path(prefs).filename().string() + ".broken-");
+  auto warned = t.find("does not parse as JSON; kept as " + std::filesystem::path(prefs).filename().string() +
+                       ".broken-");
   EXPECT_NE(warned, std::string::npos) << t;
   EXPECT_LT(warned, t.find(R"("ev":"scene")")) << t;
   std::string aside = prefs + ".broken-";

@@ -55,7 +55,8 @@ TEST(SceneFile, BuildsObjectsWithTransformsFieldsAndReferences) {
                           "dir": [1, -1], "buddy": "panel", "tint": "#ff000080" } ],
         "children": [ { "name": "b", "position": [1, 0, 0] } ] },
       { "name": "panel", "active": false }
-    ]})", kContext);
+    ]})",
+                                kContext);
   World w;
   buildScene(w, def);
   SceneObject* a = w.tryFind("a");
@@ -86,16 +87,26 @@ TEST(SceneFile, ErrorsNameTheFileThePathAndWhatIsWrong) {
     const char* expected;
   };
   const Case cases[] = {
-      {R"({"objects": [ {"name": "a", "postion": [0, 0]} ]})", "levels/test/scene.json: /objects/0/postion: unknown key 'postion'"},
-      {R"({"objects": [ {"name": "a", "components": [ {"type": "Nope"} ]} ]})", "/objects/0/components/0/type: no component type 'Nope'"},
-      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "sped": 1} ]} ]})", "/objects/0/components/0/sped: component Spinner has no field 'sped'"},
-      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "sped": 1} ]} ]})", "on object 'a': its fields are enabled, speed"},
-      {R"({"objects": [ {"name": "a", "components": [ {"type": "Nope"} ]} ]})", "register the class with DERRICK_COMPONENT, or mend the name"},
-      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "speed": "fast"} ]} ]})", "/objects/0/components/0/speed: expected a number, found a text"},
-      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "count": 1.5} ]} ]})", "/objects/0/components/0/count: expected a whole number"},
-      {R"({"objects": [ {"name": "a", "children": [ {"tag": "x"} ]} ]})", "/objects/0/children/0/name: every object needs a name"},
-      {R"({"objects": [ {"name": "a", "position": [1]} ]})", "/objects/0/position: expected a list of 2 or 3 numbers"},
-      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "tint": "#zz0000"} ]} ]})", "is not a colour"},
+      {R"({"objects": [ {"name": "a", "postion": [0, 0]} ]})",
+       "levels/test/scene.json: /objects/0/postion: unknown key 'postion'"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Nope"} ]} ]})",
+       "/objects/0/components/0/type: no component type 'Nope'"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "sped": 1} ]} ]})",
+       "/objects/0/components/0/sped: component Spinner has no field 'sped'"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "sped": 1} ]} ]})",
+       "on object 'a': its fields are enabled, speed"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Nope"} ]} ]})",
+       "register the class with DERRICK_COMPONENT, or mend the name"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "speed": "fast"} ]} ]})",
+       "/objects/0/components/0/speed: expected a number, found a text"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "count": 1.5} ]} ]})",
+       "/objects/0/components/0/count: expected a whole number"},
+      {R"({"objects": [ {"name": "a", "children": [ {"tag": "x"} ]} ]})",
+       "/objects/0/children/0/name: every object needs a name"},
+      {R"({"objects": [ {"name": "a", "position": [1]} ]})",
+       "/objects/0/position: expected a list of 2 or 3 numbers"},
+      {R"({"objects": [ {"name": "a", "components": [ {"type": "Spinner", "tint": "#zz0000"} ]} ]})",
+       "is not a colour"},
       {R"({"objects": [ {"name": "a",} ]})", "levels/test/scene.json: not valid JSON"},
       {R"([])", "a scene file is an object"},
   };
@@ -113,7 +124,8 @@ TEST(SceneFile, AReferenceToNoObjectFailsWhenTheSceneIsBuilt) {
     buildScene(w, def);
     FAIL() << "expected an error";
   } catch (const SceneFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("/objects/0/components/0/buddy: no object named 'ghost'"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("/objects/0/components/0/buddy: no object named 'ghost'"),
+              std::string::npos)
         << e.what();
   }
 }

@@ -197,7 +197,7 @@ TEST(World, AMissingObjectFailsInStrictModeAndWarnsOnceInPlay) {
   w.setTraceSink(&r);
   SceneObject& standIn = w.find("ghost");
   standIn.setPosition({1, 2, 3});  // harmless
-  standIn.get<Counter>().ping();    // harmless too
+  standIn.get<Counter>().ping();   // harmless too
   w.find("ghost");
   ASSERT_EQ(r.events.size(), 1u) << "one warning per missing name";
   EXPECT_EQ(

@@ -17,7 +17,8 @@ struct Touches : Component {
   std::vector<std::string> heard;
   void note(const char* what, const Touch& t) {
     heard.push_back(std::string(what) + " " + std::to_string(t.finger) + " (" +
-                    std::to_string(static_cast<int>(t.screen.x)) + "," + std::to_string(static_cast<int>(t.screen.y)) + ")");
+                    std::to_string(static_cast<int>(t.screen.x)) + "," +
+                    std::to_string(static_cast<int>(t.screen.y)) + ")");
   }
   void touchDown(const Touch& t) override { note("down", t); }
   void touchDrag(const Touch& t) override { note("drag", t); }
@@ -168,7 +169,7 @@ TEST_F(InputTest, ObjectDestroyedMidTouchHearsNothingMore) {
 TEST_F(InputTest, GrabPointStaysUnderTheFingerWhileDragged) {
   SceneObject& drill = target("drill", {-3, 1, 0}, {2, 2});
   drill.add<Grab>();
-  camera->object().setPosition({-4.8f, 3.2f, -10});  // a panned camera changes nothing
+  camera->object().setPosition({-4.8f, 3.2f, -10});                   // a panned camera changes nothing
   input.fingerDown(0, camera->worldToScreen({-2.5f, 0.4f, 0}).xy());  // off-centre grab
   frame();
   EXPECT_EQ(drill.position(), (Vec3{-3, 1, 0})) << "touching does not move it";

@@ -66,7 +66,8 @@ TEST_F(PhysicsTest, OverlapRaisesEnterOnBothObjectsThenStayOnLaterSteps) {
   physics.step();
   bit.setPosition({0, 0, 0});
   physics.step();
-  EXPECT_EQ(heard(spot), (Strings{"enter col", "stay col", "enter col"})) << "leaving and coming back enters again";
+  EXPECT_EQ(heard(spot), (Strings{"enter col", "stay col", "enter col"}))
+      << "leaving and coming back enters again";
   spot.remove<RigidBody>();
   physics.step();
   EXPECT_EQ(heard(spot).size(), 3u) << "without its rigid body the pair raises nothing";
@@ -77,8 +78,9 @@ TEST_F(PhysicsTest, OnlyPairsWithATriggerAndARigidBodyRaiseContacts) {
     bool triggerA, bodyA, triggerB, bodyB, raises;
   };
   const Case cases[] = {
-      {false, false, false, false, false}, {true, false, false, false, false}, {false, true, false, true, false},
-      {true, true, false, false, true},    {true, false, false, true, true},   {true, true, true, true, true},
+      {false, false, false, false, false}, {true, false, false, false, false},
+      {false, true, false, true, false},   {true, true, false, false, true},
+      {true, false, false, true, true},    {true, true, true, true, true},
   };
   for (const Case& c : cases) {
     World local;
@@ -141,7 +143,10 @@ TEST_F(PhysicsTest, CollidersScaleTurnAndMoveWithTheirParents) {
       EXPECT_EQ(touches(spot, child), c.overlaps) << how << ": spot at " << c.spotAt.x << ", " << c.spotAt.y;
     }
   };
-  check({{{6.1f, 0, 0}, true}, {{7.9f, 0, 0}, true}, {{8.2f, 0, 0}, false}, {{5.8f, 0, 0}, false},
+  check({{{6.1f, 0, 0}, true},
+         {{7.9f, 0, 0}, true},
+         {{8.2f, 0, 0}, false},
+         {{5.8f, 0, 0}, false},
          {{7, 0.4f, 0}, false}},
         "stretched");
   // A negative scale mirrors the box to the other side of the parent.
@@ -169,7 +174,8 @@ TEST_F(PhysicsTest, SwitchedOffOrInactiveCollidersTakeNoPartAndAreNotHit) {
 
   part.get<BoxCollider>().setEnabled(true);
   physics.step();
-  EXPECT_EQ(heard(spot), (Strings{"enter part", "enter part"})) << "a collider switched off left the contact set";
+  EXPECT_EQ(heard(spot), (Strings{"enter part", "enter part"}))
+      << "a collider switched off left the contact set";
 
   spot.setActive(false);
   physics.step();
@@ -310,7 +316,8 @@ TEST(Physics, AFingerFindsTheColliderWhoseObjectTakesTouchesOverAContactBoxAbove
   col.add<BoxCollider>().isTrigger = true;
   EXPECT_EQ(&w.system<Physics>().hitTest({0, 0})->object(), &drill);
   drill.get<Handle>().setEnabled(false);
-  EXPECT_EQ(&w.system<Physics>().hitTest({0, 0})->object(), &col) << "without a live handle the usual order holds";
+  EXPECT_EQ(&w.system<Physics>().hitTest({0, 0})->object(), &col)
+      << "without a live handle the usual order holds";
 }
 
 TEST_F(PhysicsTest, AHandlerCanTellWhichContactItIsHearing) {

@@ -58,7 +58,8 @@ TEST(Animator, ShakeBobAndPulsePlayAroundHomeAndPutItBackWhenSwitchedOff) {
     AnimatorClip clip;
     const char* name;
   };
-  const Case cases[] = {{AnimatorClip::Shake, "shake"}, {AnimatorClip::Bob, "bob"}, {AnimatorClip::Pulse, "pulse"}};
+  const Case cases[] = {
+      {AnimatorClip::Shake, "shake"}, {AnimatorClip::Bob, "bob"}, {AnimatorClip::Pulse, "pulse"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     World w;
@@ -75,7 +76,8 @@ TEST(Animator, ShakeBobAndPulsePlayAroundHomeAndPutItBackWhenSwitchedOff) {
       const Vec3 base = scales ? scale : home;
       moved = moved || distance(now, base) > 0.01f;
       EXPECT_LE(distance(now, base), scales ? 0.2f * 2 * 1.5f : 0.2f * 1.5f) << "stays near home";
-      EXPECT_EQ(scales ? o.localPosition() : o.localScale(), scales ? home : scale) << "leaves the other channel alone";
+      EXPECT_EQ(scales ? o.localPosition() : o.localScale(), scales ? home : scale)
+          << "leaves the other channel alone";
     }
     EXPECT_TRUE(moved);
     a.setEnabled(false);
@@ -146,16 +148,19 @@ TEST(Animator, SceneFilesNameClipsAndFramesAndAFrameTheSpriteLacksIsAFault) {
   const LoadContext context{"levels/test/scene.json", DERRICK_DATA_DIR, DERRICK_DATA_DIR};
   auto errorOf = [&](const std::string& component) -> std::string {
     try {
-      parseSceneText(R"({ "objects": [ { "name": "crusher", "components": [ )" + component + " ] } ] }", context);
+      parseSceneText(R"({ "objects": [ { "name": "crusher", "components": [ )" + component + " ] } ] }",
+                     context);
     } catch (const SceneFileError& e) {
       return e.what();
     }
     return "";
   };
   EXPECT_NE(errorOf(R"({ "type": "Animator", "clip": "wobble" })")
-                .find("levels/test/scene.json: /objects/0/components/0/clip: no clip \"wobble\" (an animator plays spin, shake, bob, flip or pulse)"),
+                .find("levels/test/scene.json: /objects/0/components/0/clip: no clip \"wobble\" (an animator "
+                      "plays spin, shake, bob, flip or pulse)"),
             std::string::npos);
-  EXPECT_NE(errorOf(R"({ "type": "Animator", "clip": "flip", "frames": ["a", -1] })").find("/frames: expected a list of picture names or numbers"),
+  EXPECT_NE(errorOf(R"({ "type": "Animator", "clip": "flip", "frames": ["a", -1] })")
+                .find("/frames: expected a list of picture names or numbers"),
             std::string::npos);
 
   SceneDef def = parseSceneText(R"({ "objects": [ { "name": "light", "components": [
@@ -178,7 +183,9 @@ TEST(Animator, SceneFilesNameClipsAndFramesAndAFrameTheSpriteLacksIsAFault) {
     frames(w, 1);
     ADD_FAILURE() << "a frame the sprite does not have is a scene-data fault";
   } catch (const SceneDataError& e) {
-    EXPECT_NE(std::string(e.what()).find("Animator on 'light': frame 'blue' is not a picture of the sprite's collection"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find(
+                  "Animator on 'light': frame 'blue' is not a picture of the sprite's collection"),
+              std::string::npos)
         << e.what();
   }
 }

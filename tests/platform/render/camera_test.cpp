@@ -47,7 +47,8 @@ TEST(Camera, ScreenToWorldKeepsTheThreeByTwoViewLetterboxedOnAnyScreen) {
     expectNear(camera.screenToWorld({x1, y1, 0}), {0, 0, -10}, "bottom right of the view");
     expectNear(camera.screenToWorld({(x0 + x1) / 2, (y0 + y1) / 2, 10}), {-4.8f, 3.2f, 0},
                "the centre, with a depth of 10 in front of the camera");
-    if (x0 > 0) expectNear(camera.screenToWorld({0, y0, 0}), {-9.6f - x0 / c.view.width * 9.6f, 6.4f, -10}, "in a bar");
+    if (x0 > 0)
+      expectNear(camera.screenToWorld({0, y0, 0}), {-9.6f - x0 / c.view.width * 9.6f, 6.4f, -10}, "in a bar");
 
     for (Vec3 p : {Vec3{-7.1f, 5.3f, 0}, Vec3{0.5f, -1, 2}, Vec3{-4.8f, 3.2f, -3}}) {
       const Vec3 s = camera.worldToScreen(p);

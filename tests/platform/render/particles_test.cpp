@@ -102,7 +102,8 @@ TEST(ParticleEmitter, ABurstComesOutAtOnceAndPlaysUntilItsLastParticleDies) {
   }
   EXPECT_TRUE(e.particles().empty());
   EXPECT_FALSE(e.isPlaying());
-  EXPECT_NEAR(w.clock().time, kDt + longest, kDt + 1e-4) << "the last one died at the end of the longest life";
+  EXPECT_NEAR(w.clock().time, kDt + longest, kDt + 1e-4)
+      << "the last one died at the end of the longest life";
 }
 
 TEST(ParticleEmitter, AStreamPlaysWhileEmittingAndStopLetsTheLivingFinish) {
@@ -227,7 +228,8 @@ TEST(ParticleEmitter, ParticlesLiveInTheSceneAndComeOutAlongTheTurnedObject) {
   parent.setPosition({5, -4, 0});
   frames(w, 1);
   for (std::size_t i = 0; i < born.size(); ++i) {
-    EXPECT_NEAR(e.particles()[i].position.x, born[i].position.x, 1e-4) << "moving the emitter does not drag old particles";
+    EXPECT_NEAR(e.particles()[i].position.x, born[i].position.x, 1e-4)
+        << "moving the emitter does not drag old particles";
     EXPECT_NEAR(e.particles()[i].position.y, born[i].position.y + kDt, 1e-4);
   }
   const Particle& fresh = e.particles().back();
@@ -306,10 +308,15 @@ TEST(ParticleEmitter, SteadyPlayNeverGrowsItsStorageAndAFullEmitterShowsTheNewes
   frames(w, 240);
   EXPECT_EQ(e.particles().data(), storage) << "no reallocation once playing";
 
-  const float age = std::max_element(e.particles().begin(), e.particles().end(),
-                                     [](const Particle& x, const Particle& y) { return x.age < y.age; })->age;
+  const float age =
+      std::max_element(e.particles().begin(), e.particles().end(), [](const Particle& x, const Particle& y) {
+        return x.age < y.age;
+      })->age;
   ASSERT_GT(age, 0);
-  auto newborn = [&] { return std::count_if(e.particles().begin(), e.particles().end(), [](const Particle& p) { return p.age == 0; }); };
+  auto newborn = [&] {
+    return std::count_if(e.particles().begin(), e.particles().end(),
+                         [](const Particle& p) { return p.age == 0; });
+  };
   const auto before = newborn();
   e.play();
   EXPECT_EQ(newborn() - before, 30) << "the whole new burst shows even when the emitter is full";
@@ -328,7 +335,8 @@ TEST(ParticleEmitter, APresetGivesTheDefaultsAndTheSceneFileOverridesThem) {
   EXPECT_EQ(e.settings.colors[0], (Color{0, 0, 0, 1}));
   EXPECT_FLOAT_EQ(e.settings.spread, 10);
   EXPECT_EQ(e.sortingOrder, 50);
-  EXPECT_EQ(e.settings.lifetime, (FloatRange{0.8f, 1.3f})) << "what the scene does not give comes from the preset";
+  EXPECT_EQ(e.settings.lifetime, (FloatRange{0.8f, 1.3f}))
+      << "what the scene does not give comes from the preset";
   EXPECT_FLOAT_EQ(e.settings.gravity.y, -7);
   EXPECT_EQ(e.image, "assets/sprites/particle_star_white.svg");
   ASSERT_EQ(e.moreImages.size(), 1u);
@@ -336,7 +344,8 @@ TEST(ParticleEmitter, APresetGivesTheDefaultsAndTheSceneFileOverridesThem) {
   frames(w, 1);
   e.play();
   EXPECT_EQ(e.particles().size(), 5u);
-  for (const Particle& p : e.particles()) EXPECT_TRUE(e.imageOf(p) == e.image || e.imageOf(p) == e.moreImages[0]);
+  for (const Particle& p : e.particles())
+    EXPECT_TRUE(e.imageOf(p) == e.image || e.imageOf(p) == e.moreImages[0]);
 }
 
 TEST(ParticleEmitter, EverySharedPresetLoadsAndPlays) {
@@ -368,14 +377,19 @@ TEST(ParticleEmitter, AMissingOrBadPresetIsASceneFileErrorNamingThePresetFile) {
   };
   const Case cases[] = {
       {R"({ "type": "ParticleEmitter", "preset": "nope" })", "no preset file assets/particles/nope.json"},
-      {R"({ "type": "ParticleEmitter", "preset": "broken" })", "assets/particles/broken.json: not valid JSON"},
-      {R"({ "type": "ParticleEmitter", "preset": "not_an_object" })", "assets/particles/not_an_object.json: a preset is an object"},
-      {R"({ "type": "ParticleEmitter", "preset": "unknown_key" })", "assets/particles/unknown_key.json: /lifespan: no such key"},
-      {R"({ "type": "ParticleEmitter", "preset": "dead_at_birth" })", "assets/particles/dead_at_birth.json: /lifetime: a particle lives more than 0"},
+      {R"({ "type": "ParticleEmitter", "preset": "broken" })",
+       "assets/particles/broken.json: not valid JSON"},
+      {R"({ "type": "ParticleEmitter", "preset": "not_an_object" })",
+       "assets/particles/not_an_object.json: a preset is an object"},
+      {R"({ "type": "ParticleEmitter", "preset": "unknown_key" })",
+       "assets/particles/unknown_key.json: /lifespan: no such key"},
+      {R"({ "type": "ParticleEmitter", "preset": "dead_at_birth" })",
+       "assets/particles/dead_at_birth.json: /lifetime: a particle lives more than 0"},
       {R"({ "type": "ParticleEmitter", "preset": "bad_colour", "colors": ["#FFFFFF"] })",
        "assets/particles/bad_colour.json: /colors: colour 1: 'pink' is not a colour"},
       {R"({ "type": "ParticleEmitter", "preset": 3 })", "expected the name of a file in assets/particles/"},
-      {R"({ "type": "ParticleEmitter", "shape": "circle" })", "/components/0/shape: expected \"point\" or \"box\""},
+      {R"({ "type": "ParticleEmitter", "shape": "circle" })",
+       "/components/0/shape: expected \"point\" or \"box\""},
       {R"({ "type": "ParticleEmitter", "burst": -1 })", "/components/0/burst: expected a whole number"},
       {R"({ "type": "ParticleEmitter", "preset": "lost_picture" })",
        "assets/particles/lost_picture.json: /image: no file 'assets/sprites/no_such_spark.svg'"},
@@ -476,7 +490,8 @@ TEST(ParticleEmitter, EveryFrameEndsWhateverTheSettingsAndTheStorageStaysBounded
 TEST(ParticleEmitter, APresetKeyGivenTwiceIsAFaultOfTheScene) {
   const SceneDef def = sceneWith(R"({ "type": "ParticleEmitter", "preset": "key_twice" })", kFixtures);
   ASSERT_EQ(def.faults.size(), 1u);
-  EXPECT_NE(def.faults[0].find("assets/particles/key_twice.json: /burst: this key is given twice"), std::string::npos)
+  EXPECT_NE(def.faults[0].find("assets/particles/key_twice.json: /burst: this key is given twice"),
+            std::string::npos)
       << def.faults[0];
 }
 

@@ -29,16 +29,14 @@ inline constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255
 
 // An SVG of w × h SVG pixels filled with one colour, or split into a left and a right half.
 inline std::string filled(int w, int h, const char* fill) {
-  return "<svg width='" + std::to_string(w) + "' height='" +
-         std::to_string(h) + "'><rect width='" + std::to_string(w) + "' height='" + std::to_string(h) +
-         "' fill='" + fill + "'/></svg>";
+  return "<svg width='" + std::to_string(w) + "' height='" + std::to_string(h) + "'><rect width='" +
+         std::to_string(w) + "' height='" + std::to_string(h) + "' fill='" + fill + "'/></svg>";
 }
 inline std::string halves(int w, int h, const char* left, const char* right) {
   const std::string half = std::to_string(w / 2);
-  return "<svg width='" + std::to_string(w) + "' height='" +
-         std::to_string(h) + "'><rect width='" + std::to_string(w) + "' height='" + std::to_string(h) +
-         "' fill='" + right + "'/><rect width='" + half + "' height='" + std::to_string(h) + "' fill='" +
-         left + "'/></svg>";
+  return "<svg width='" + std::to_string(w) + "' height='" + std::to_string(h) + "'><rect width='" +
+         std::to_string(w) + "' height='" + std::to_string(h) + "' fill='" + right + "'/><rect width='" +
+         half + "' height='" + std::to_string(h) + "' fill='" + left + "'/></svg>";
 }
 
 class Stage {

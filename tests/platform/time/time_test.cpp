@@ -13,7 +13,8 @@ using namespace derrick;
 // The sanitizer runtime lets us watch every allocation without replacing operator new for the
 // whole test binary. Weak, so a build without sanitizers links and skips the check.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                         void (*onFree)(const volatile void*)) __attribute__((weak));
+                                                         void (*onFree)(const volatile void*))
+    __attribute__((weak));
 
 namespace {
 
@@ -179,8 +180,8 @@ TEST(Routine, StopAllFromInsideLetsTheCallerReachItsNextWaitOrEndAndNeverResumes
     startRoutine(p, stopper(p, thenWait));
     startRoutine(q, q.ticker(0.0f, "other"));
     s.frames(3);
-    EXPECT_EQ(s.take(),
-              (Lines{"p:sibling@1", "p:goes on@1", "p:start@1", "q:other@1", "q:other@2", "p:resumed@2", "q:other@3"}))
+    EXPECT_EQ(s.take(), (Lines{"p:sibling@1", "p:goes on@1", "p:start@1", "q:other@1", "q:other@2",
+                               "p:resumed@2", "q:other@3"}))
         << (thenWait ? "stopper waits after stopping" : "stopper ends after stopping");
     EXPECT_EQ(s.timers().liveRoutines(), 1u);
   }
@@ -311,7 +312,8 @@ TEST(Routine, EndsWithItsComponentRemovedOrItsObjectDestroyed) {
   removed.object().remove(removed);
   parent.destroy();
   s.frames(2);
-  EXPECT_EQ(s.take(), (Lines{"removed:tick@1", "child:tick@1", "stays:tick@1", "stays:tick@2", "stays:tick@3"}));
+  EXPECT_EQ(s.take(),
+            (Lines{"removed:tick@1", "child:tick@1", "stays:tick@1", "stays:tick@2", "stays:tick@3"}));
 
   // Starting one on a removed component runs nothing: it would outlive its owner.
   Probe& late = s.probe("late");
@@ -361,7 +363,8 @@ TEST(Timers, SceneEndDropsRoutinesAndTimedCallsAndTheNewSceneRunsItsOwn) {
   invoke(old, "ping", 0.05f);
   s.w.loadSceneNow(1);
   s.frames(5);
-  EXPECT_EQ(s.take(), (Lines{"scene1:tick@2", "scene1:tick@3", "scene1:tick@4", "scene1:tick@5", "scene1:tick@6"}));
+  EXPECT_EQ(s.take(),
+            (Lines{"scene1:tick@2", "scene1:tick@3", "scene1:tick@4", "scene1:tick@5", "scene1:tick@6"}));
   EXPECT_EQ(s.timers().pendingCalls(), 0u);
 
   // A load requested by a routine happens at the frame's end, and so does one asked for at once
@@ -387,8 +390,8 @@ TEST(Timers, SceneEndDropsRoutinesAndTimedCallsAndTheNewSceneRunsItsOwn) {
   Probe& three = *s.w.tryFind("scene3")->tryGet<Probe>();
   startRoutine(three, requester(three));
   s.frames(2);
-  EXPECT_EQ(s.take(), (Lines{"scene1:ping@7", "scene1:pong@7", "scene1:tick@7", "scene2:tick@8", "scene3:tick@9",
-                             "scene4:tick@10"}));
+  EXPECT_EQ(s.take(), (Lines{"scene1:ping@7", "scene1:pong@7", "scene1:tick@7", "scene2:tick@8",
+                             "scene3:tick@9", "scene4:tick@10"}));
   EXPECT_EQ(s.timers().liveRoutines(), 1u);
 }
 
@@ -399,14 +402,15 @@ TEST(TimedCall, FiresOnceOnTheFirstFrameItIsDue) {
     float dt, seconds;
     int frames;
   };
-  for (const Case& c : {Case{kFrame, 0.0f, 1}, Case{kFrame, 0.1f, 6}, Case{0.1f, 0.3f, 3}, Case{0.02f, 0.05f, 3},
-                        Case{0.25f, 5.0f, 20}}) {
+  for (const Case& c : {Case{kFrame, 0.0f, 1}, Case{kFrame, 0.1f, 6}, Case{0.1f, 0.3f, 3},
+                        Case{0.02f, 0.05f, 3}, Case{0.25f, 5.0f, 20}}) {
     Stage s;
     Probe& p = s.probe("p");
     s.frames(2, c.dt);
     invoke(p, "ping", c.seconds);
     s.frames(c.frames + 3, c.dt);
-    EXPECT_EQ(s.take(), Lines{"p:ping@" + std::to_string(2 + c.frames)}) << "dt " << c.dt << ", after " << c.seconds;
+    EXPECT_EQ(s.take(), Lines{"p:ping@" + std::to_string(2 + c.frames)})
+        << "dt " << c.dt << ", after " << c.seconds;
     EXPECT_EQ(s.timers().pendingCalls(), 0u);
   }
 }

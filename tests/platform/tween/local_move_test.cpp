@@ -33,10 +33,12 @@ TEST(LocalMove, BannerArrivesAfterItsDelayOnItsCurveAndThenRunsItsAction) {
   canvas.setPosition({5, 0, 0});
   panel.setLocalPosition({-20, -1.66f, 1});
   int arrived = 0;
-  moveLocal(panel, {.to = {0, -1.66f, 1}, .duration = 0.7f, .delay = 0.2f, .curve = Ease::easeOutBack, .onDone = [&] {
-                      ++arrived;
-                      w.clock().rate = 0;  // the game stands still while the banner shows
-                    }});
+  moveLocal(
+      panel,
+      {.to = {0, -1.66f, 1}, .duration = 0.7f, .delay = 0.2f, .curve = Ease::easeOutBack, .onDone = [&] {
+         ++arrived;
+         w.clock().rate = 0;  // the game stands still while the banner shows
+       }});
   run(w, 0.2f);
   EXPECT_FLOAT_EQ(panel.localPosition().x, -20) << "still waiting out its delay";
   run(w, 0.35f);
@@ -66,7 +68,8 @@ TEST(LocalMove, NewMoveReplacesTheOldOneWhoseActionNeverRuns) {
   int freezes = 0, leaves = 0;
   moveLocal(panel, {.to = {0, 0, 0}, .duration = 0.7f, .delay = 0.2f, .onDone = [&] { ++freezes; }});
   run(w, 0.5f);
-  moveLocal(panel, {.to = {-11112.95f, -1.66f, 1}, .duration = 0.7f, .delay = 0.2f, .onDone = [&] { ++leaves; }});
+  moveLocal(panel,
+            {.to = {-11112.95f, -1.66f, 1}, .duration = 0.7f, .delay = 0.2f, .onDone = [&] { ++leaves; }});
   float x = panel.localPosition().x;
   run(w, 0.2f);
   EXPECT_FLOAT_EQ(panel.localPosition().x, x) << "the replaced move stopped where it stood";

@@ -23,7 +23,8 @@ struct Receiver : Component {
   }
   void otherStep() { ++other; }
   const MethodTable& methods() const override {
-    static const MethodTable t{method<&Receiver::finished>("finished"), method<&Receiver::finishedWith>("finishedWith"),
+    static const MethodTable t{method<&Receiver::finished>("finished"),
+                               method<&Receiver::finishedWith>("finishedWith"),
                                method<&Receiver::otherStep>("otherStep")};
     return t;
   }
@@ -60,13 +61,12 @@ TEST(Tween, RotationTargetGoesAtMostOneTurnFromTheStart) {
     float start, target, reached;
   };
   const Case cases[] = {
-      {0, -1080, -720},     // two clockwise turns
-      {5, -5, -5},          // a 10 degree turn, not 350
-      {350, 10, 370},       // forward through 360
-      {10, 350, -10},       // back through 0
-      {0, 180, 180},        // exactly half a turn stays as given
-      {0, 270, -90},
-      {365, 0, 0},          // the start is read in [0, 360): 5
+      {0, -1080, -720},                  // two clockwise turns
+      {5, -5, -5},                       // a 10 degree turn, not 350
+      {350, 10, 370},                    // forward through 360
+      {10, 350, -10},                    // back through 0
+      {0, 180, 180},                     // exactly half a turn stays as given
+      {0, 270, -90},       {365, 0, 0},  // the start is read in [0, 360): 5
       {5, -15000, -14640},
   };
   for (const Case& c : cases) {
@@ -96,7 +96,11 @@ TEST(Tween, SpeedGivesTheDurationFromTheDistanceBetweenStartAndTarget) {
       {"a move by its 3D distance", TweenKind::move, {0, 0, 1}, {.x = 3, .y = 4, .z = 1, .speed = 5}, 1},
       {"a rotation by its degrees", TweenKind::rotate, {}, {.z = -1080, .speed = 45}, 16},
       {"a long clockwise rotation", TweenKind::rotate, {0, 0, 5}, {.z = -15000, .speed = 20}, 732.25f},
-      {"a scale by its vector distance", TweenKind::scale, {1, 1, 1}, {.x = 1.75f, .y = 2, .speed = 0.625f}, 2},
+      {"a scale by its vector distance",
+       TweenKind::scale,
+       {1, 1, 1},
+       {.x = 1.75f, .y = 2, .speed = 0.625f},
+       2},
       {"a move that is already there", TweenKind::move, {2, 2, 0}, {.x = 2, .y = 2, .speed = 1}, 0},
   };
   for (const Case& c : cases) {
@@ -108,9 +112,18 @@ TEST(Tween, SpeedGivesTheDurationFromTheDistanceBetweenStartAndTarget) {
     req.easetype = Ease::linear;
     req.oncomplete = "finished";
     switch (c.kind) {
-      case TweenKind::move: o.setPosition(c.start); moveTo(o, req); break;
-      case TweenKind::rotate: o.setEulerAngles(c.start); rotateTo(o, req); break;
-      case TweenKind::scale: o.setLocalScale(c.start); scaleTo(o, req); break;
+      case TweenKind::move:
+        o.setPosition(c.start);
+        moveTo(o, req);
+        break;
+      case TweenKind::rotate:
+        o.setEulerAngles(c.start);
+        rotateTo(o, req);
+        break;
+      case TweenKind::scale:
+        o.setLocalScale(c.start);
+        scaleTo(o, req);
+        break;
     }
     if (c.duration > 0) {
       run(w, c.duration - kDt);
@@ -250,7 +263,9 @@ TEST(Tween, StartingRequestEndsAnOlderOneThatIsStillWaiting) {
   auto& r = drill.add<Receiver>();
   moveTo(drill, {.y = -3, .time = 3, .delay = 0.5f, .easetype = Ease::linear});
   frame(w);
-  moveTo(drill, {.x = -8.71f, .y = 1.56f, .time = 0.7f, .easetype = Ease::easeInOutElastic, .oncomplete = "finished"});
+  moveTo(
+      drill,
+      {.x = -8.71f, .y = 1.56f, .time = 0.7f, .easetype = Ease::easeInOutElastic, .oncomplete = "finished"});
   EXPECT_EQ(tweenCount(drill), 1u);
   run(w, 4);
   EXPECT_EQ(r.done, 1);
@@ -378,7 +393,10 @@ TEST(Tween, CompletionReachesEveryComponentOfItsTargetThatHasTheMethod) {
   controller.add<Mute>();
   auto& b = controller.add<Receiver>();
   auto& own = o.add<Receiver>();
-  scaleTo(o, {.x = 2, .time = 0.5f, .oncomplete = "finishedWith", .oncompletetarget = controller.ref(),
+  scaleTo(o, {.x = 2,
+              .time = 0.5f,
+              .oncomplete = "finishedWith",
+              .oncompletetarget = controller.ref(),
               .oncompleteparams = 7});
   moveTo(o, {.x = 1, .time = 0.5f, .oncomplete = "nobodyHasThis"});
   rotateTo(o, {.z = 10, .time = 0.5f, .oncomplete = ""});
@@ -413,7 +431,9 @@ TEST(Tween, LoopCompletionThatIssuesARequestOfTheSameKindEndsTheLoop) {
   SceneObject& o = w.create("o");
   auto& r = o.add<Receiver>();
   r.then = [&] { moveTo(o, {.x = -1, .time = 0.5f, .easetype = Ease::linear}); };
-  moveTo(o, {.x = 1, .time = 0.5f, .easetype = Ease::linear, .looptype = LoopType::loop, .oncomplete = "finished"});
+  moveTo(
+      o,
+      {.x = 1, .time = 0.5f, .easetype = Ease::linear, .looptype = LoopType::loop, .oncomplete = "finished"});
   run(w, 3);
   EXPECT_EQ(r.done, 1);
   EXPECT_FLOAT_EQ(o.position().x, -1);
